@@ -1,0 +1,122 @@
+#pragma once
+
+#include "Recordset.h"
+
+#include <QFlags>
+#include <QObject>
+#include <QVariant>
+#include <vector>
+
+namespace qnfa {
+
+class DataSetPrivate;
+
+// A cursor over a recordset with the client-side features the windows use (what TADODataSet gives):
+// a view of the recordset's rows after Filter and Sort, 1-based record numbers over that view,
+// navigation, Locate, editing, bookmarks and the events lists hook.
+// Several DataSets may share one Recordset (clone()): rows are shared, cursors, filters and sorts are not.
+class QNDATA_EXPORT DataSet : public QObject
+{
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+    enum LocateOption { NoLocateOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+    using Bookmark = qint64;  // a recordset row number; -1 for none
+
+    explicit DataSet(QObject *parent = nullptr);
+    ~DataSet() override;
+
+    // Binding: setRecordset opens the dataset on the recordset (filter and sort of the dataset apply).
+    void setRecordset(const Recordset &rs);
+    Recordset recordset() const;
+    bool isOpen() const;  // Active
+    void close();
+    DataSet *clone(QObject *parent = nullptr) const;  // same rows, own cursor; filter and sort copied
+    State state() const;
+
+    // View and position.
+    int recordCount() const;  // rows in the filtered view
+    bool isEmpty() const;     // closed or no rows in the view
+    int recNo() const;        // 1-based; 0 when closed or empty
+    void setRecNo(int recNo);  // clamped into 1..recordCount
+    bool bof() const;
+    bool eof() const;
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    int rowAt(int recNo) const;  // recordset row of a view position (1-based); -1 when outside
+    int currentRow() const;      // recordset row of the current record; -1 when none
+    int recNoOfRow(int row) const;  // view position (1-based) of a recordset row; 0 when not in view
+
+    // Fields of the current record. A missing field warns once and reads as null.
+    int fieldCount() const;
+    const FieldDef &fieldDef(int index) const;
+    int fieldIndex(const QString &name) const;  // case-insensitive, -1 when missing
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    QVariant fieldValue(const QString &name) const;
+    QVariant fieldValue(int field) const;
+    QString fieldText(const QString &name) const;
+    bool fieldIsNull(const QString &name) const;
+    // Any view position, without moving the cursor (what a grid reads).
+    QVariant value(int recNo, int field) const;
+    QString text(int recNo, int field) const;
+
+    // Locate: keyFields joined with ";" (also "," accepted); keyValues a plain value for one field,
+    // a QVariantList for several. Case-insensitive compares text without regard to case; PartialKey
+    // matches text that starts with the value. Moves the cursor when found.
+    bool locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options = {});
+    // The same search without moving: the 1-based view position, or 0.
+    int findRecNo(const QString &keyFields, const QVariant &keyValues, LocateOptions options = {}) const;
+
+    // Filter: "a=1 and b='x'", comparisons = <> < > <= >= and LIKE ('ab*' or '%ab%'), "and"/"or",
+    // parentheses, "is null" and "is not null". A bad filter text is refused: returns false and
+    // keeps the previous filter, with the reason in lastError().
+    bool setFilter(const QString &filter);
+    QString filter() const;
+    void setFiltered(bool on);
+    bool filtered() const;
+    // Sort: "l_pzh, l_hh", "VC_CODE DESC"; stable, nulls first. An unknown field is refused (false).
+    bool setSort(const QString &sort);
+    QString sort() const;
+    QString lastError() const;
+
+    // Editing.
+    void edit();
+    void append();  // new null row at the end of the view, state Insert
+    bool setFieldValue(const QString &name, const QVariant &value);  // false when it does not convert
+    bool setFieldValue(int field, const QVariant &value);
+    void post();    // state Browse; the view is rebuilt only if the edited row moves out of filter or sort
+    void cancel();  // drops an edit or the appended row
+    void deleteRecord();  // removes the current row from the recordset; the cursor stays at its position
+
+    // Bookmarks survive filter and sort changes (they are recordset rows).
+    Bookmark bookmark() const;
+    bool gotoBookmark(Bookmark bookmark);
+    bool bookmarkValid(Bookmark bookmark) const;
+
+    // Display suspension, nested: while disabled no signal is emitted; enableControls of the last
+    // level emits one dataSetChanged() when anything happened meanwhile.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+    // The raw view: recordset rows in display order.
+    const std::vector<int> &viewRows() const;
+
+Q_SIGNALS:
+    void afterScroll();              // the current record changed
+    void dataSetChanged();           // opened, closed, reloaded, filtered, sorted, rows added or removed
+    void recordChanged(int field);   // a field of the current record changed (-1: the whole record)
+    void stateChanged();
+
+private:
+    DataSetPrivate *d;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataSet::LocateOptions)
+
+}  // namespace qnfa
