@@ -92,6 +92,9 @@ public:
     void post();    // state Browse; the view is rebuilt only if the edited row moves out of filter or sort
     void cancel();  // drops an edit or the appended row
     void deleteRecord();  // removes the current row from the recordset; the cursor stays at its position
+    // Removes the rows at these view positions in one pass (what a loop of deleteRecord would do,
+    // without its cost per row); the cursor stays at its position, or the new last row.
+    void deleteRecords(const QList<int> &recNos);
 
     // Bookmarks survive filter and sort changes (they are recordset rows).
     Bookmark bookmark() const;

@@ -81,6 +81,7 @@ public:
     // Editing. setValue converts to the column's type; returns false (and changes nothing) when it cannot.
     int appendRow();  // all null; returns its row number
     void removeRow(int row);
+    void removeRows(QList<int> rows);  // several at once, in one pass over the columns
     bool setValue(int row, int field, const QVariant &value);
     bool setText(int row, int field, QStringView text);  // parses the text as the column's type
     void setNull(int row, int field);
@@ -91,6 +92,11 @@ public:
 
     // Monotonic number that changes whenever rows are added, removed or edited.
     quint64 revision() const;
+
+    // Stable row identities (what dataset bookmarks hold): a row keeps its id while rows before it
+    // come and go. Ids grow with the row number; rowOfId is a binary search.
+    qint64 rowId(int row) const;  // -1 outside
+    int rowOfId(qint64 id) const;  // -1 when the row is gone
 
 private:
     explicit Recordset(QSharedPointer<RecordsetData> d);

@@ -1,0 +1,114 @@
+// Reading recordset XML must stay close to what parsing the document costs at all: measured here
+// beside a bare pugixml DOM parse of the same text, in the same run.
+
+#include "AccountTableGenerator.h"
+#include "data/DataSet.h"
+#include "data/RecordsetXml.h"
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const QByteArray &documentOf(int rows)
+{
+    static std::map<int, QByteArray> cache;
+    auto it = cache.find(rows);
+    if (it == cache.end()) it = cache.emplace(rows, generateAccountTableXml(rows)).first;
+    return it->second;
+}
+
+// Seconds per bare parse of each document size, as BM_PugixmlParse measured it in this run.
+std::map<int, double> bareSeconds;
+
+void BM_PugixmlParse(benchmark::State &state)
+{
+    const QByteArray &xml = documentOf(int(state.range(0)));
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result r = doc.load_buffer(xml.constData(), size_t(xml.size()));
+        benchmark::DoNotOptimize(r);
+    }
+    bareSeconds[int(state.range(0))] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+    state.counters["xml_bytes"] = double(xml.size());
+}
+
+// For reference: the parse with the flags the reader uses (entity references and white space are
+// decoded while cells are stored).
+void BM_PugixmlParseMinimal(benchmark::State &state)
+{
+    const QByteArray &xml = documentOf(int(state.range(0)));
+    for (auto _ : state) {
+        pugi::xml_document doc;
+        pugi::xml_parse_result r = doc.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_minimal);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+
+void BM_XmlToRecordSet(benchmark::State &state)
+{
+    const QByteArray &xml = documentOf(int(state.range(0)));
+    qsizetype memory = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        qnfa::Recordset rs;
+        QString error;
+        if (!qnfa::readRecordsetXml(xml.constData(), xml.size(), rs, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        memory = rs.memoryUsage();
+        benchmark::DoNotOptimize(rs);
+    }
+    const double own =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    const double perByte = double(memory) / double(xml.size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+    state.counters["bytes_per_xml_byte"] = perByte;  // goal: at most 2
+    auto bare = bareSeconds.find(int(state.range(0)));
+    if (bare != bareSeconds.end() && state.iterations() > 1) {
+        state.counters["vs_pugixml_parse"] = own / bare->second;  // goal: at most 1.5
+        std::fprintf(stderr, "XmlToRecordSet/%lld: %.2f x the bare pugixml parse (goal <= 1.5), %.2f bytes per XML byte (goal <= 2)\n",
+                     (long long)state.range(0), own / bare->second, perByte);
+    }
+}
+
+void BM_WriteRecordsetXml(benchmark::State &state)
+{
+    const QByteArray &xml = documentOf(int(state.range(0)));
+    qnfa::Recordset rs;
+    qnfa::readRecordsetXml(xml.constData(), xml.size(), rs);
+    for (auto _ : state) benchmark::DoNotOptimize(qnfa::writeRecordsetXml(rs));
+    state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
+}
+
+// The title-click sort of a list: one text column over all rows.
+void BM_DataSetSortByName(benchmark::State &state)
+{
+    const QByteArray &xml = documentOf(int(state.range(0)));
+    qnfa::Recordset rs;
+    qnfa::readRecordsetXml(xml.constData(), xml.size(), rs);
+    qnfa::DataSet ds;
+    ds.setRecordset(rs);
+    bool desc = false;
+    for (auto _ : state) {
+        ds.setSort(desc ? QStringLiteral("VC_NAME_QN DESC") : QStringLiteral("VC_NAME_QN"));
+        desc = !desc;
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PugixmlParse)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParseMinimal)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlToRecordSet)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRecordsetXml)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSetSortByName)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,235 @@
+#include "Recordset_p.h"
+
+#include <algorithm>
+
+namespace qnfa {
+namespace detail {
+
+void BitVector::resize(size_t n, bool value)
+{
+    size_t old = m_size;
+    m_words.resize((n + 63) / 64, value ? ~uint64_t(0) : 0);
+    m_size = n;
+    if (n > old) {
+        // Bits of the last old word beyond the old size may hold anything: set them explicitly.
+        for (size_t i = old; i < n && (i & 63); ++i) assign(i, value);
+    }
+}
+
+void BitVector::erase(size_t i)
+{
+    size_t w = i >> 6;
+    uint64_t word = m_words[w];
+    uint64_t low = word & ((uint64_t(1) << (i & 63)) - 1);
+    uint64_t high = (i & 63) == 63 ? 0 : (word >> ((i & 63) + 1)) << (i & 63);
+    m_words[w] = low | high;
+    for (size_t k = w + 1; k < m_words.size(); ++k) {
+        m_words[k - 1] |= (m_words[k] & 1) << 63;
+        m_words[k] >>= 1;
+    }
+    --m_size;
+    if (m_words.size() > (m_size + 63) / 64) m_words.pop_back();
+}
+
+void BitVector::eraseMany(const std::vector<int> &removed)
+{
+    size_t out = 0;
+    size_t r = 0;
+    for (size_t i = 0; i < m_size; ++i) {
+        if (r < removed.size() && size_t(removed[r]) == i) {
+            ++r;
+            continue;
+        }
+        assign(out++, test(i));
+    }
+    m_size = out;
+    m_words.resize((out + 63) / 64);
+}
+
+Storage storageFor(const FieldDef &f)
+{
+    if (f.isInteger()) return Storage::Int;
+    if (f.isFloat()) return Storage::Float;
+    if (f.isDecimal()) return Storage::Decimal;
+    if (f.isDate()) return Storage::Date;
+    return Storage::Text;
+}
+
+void Column::resize(int rows)
+{
+    nulls.resize(size_t(rows), true);
+    switch (kind) {
+    case Storage::Int:
+    case Storage::Date: ints.resize(size_t(rows)); break;
+    case Storage::Float: floats.resize(size_t(rows)); break;
+    case Storage::Text:
+    case Storage::Decimal:
+        offs.resize(size_t(rows));
+        lens.resize(size_t(rows));
+        break;
+    }
+}
+
+void Column::appendNull()
+{
+    nulls.push_back(true);
+    switch (kind) {
+    case Storage::Int:
+    case Storage::Date: ints.push_back(0); break;
+    case Storage::Float: floats.push_back(0); break;
+    case Storage::Text:
+    case Storage::Decimal:
+        offs.push_back(0);
+        lens.push_back(0);
+        break;
+    }
+}
+
+void Column::setArena(int row, const char16_t *p, size_t n)
+{
+    garbage += lens[row];
+    if (n <= lens[row]) {
+        // Fits where the old text was.
+        std::copy(p, p + n, arena.data() + offs[row]);
+        garbage -= n;
+    } else {
+        offs[row] = uint32_t(arena.size());
+        arena.append(p, n);
+    }
+    lens[row] = uint32_t(n);
+    if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
+}
+
+void Column::compactArena()
+{
+    PodBuffer<char16_t> fresh;
+    fresh.reserve(arena.size() - garbage);
+    for (size_t r = 0; r < offs.size(); ++r) {
+        uint32_t at = uint32_t(fresh.size());
+        fresh.append(arena.data() + offs[r], lens[r]);
+        offs[r] = at;
+    }
+    arena = fresh;
+    garbage = 0;
+}
+
+void Column::erase(int row)
+{
+    nulls.erase(size_t(row));
+    switch (kind) {
+    case Storage::Int:
+    case Storage::Date: ints.erase(ints.begin() + row); break;
+    case Storage::Float: floats.erase(floats.begin() + row); break;
+    case Storage::Text:
+    case Storage::Decimal:
+        garbage += lens[row];
+        offs.erase(offs.begin() + row);
+        lens.erase(lens.begin() + row);
+        if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
+        break;
+    }
+}
+
+template <class V>
+static void eraseIndexes(V &v, const std::vector<int> &removed)
+{
+    size_t out = 0, r = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (r < removed.size() && size_t(removed[r]) == i) {
+            ++r;
+            continue;
+        }
+        v[out++] = v[i];
+    }
+    v.resize(out);
+}
+
+void Column::eraseMany(const std::vector<int> &removed)
+{
+    nulls.eraseMany(removed);
+    switch (kind) {
+    case Storage::Int:
+    case Storage::Date: eraseIndexes(ints, removed); break;
+    case Storage::Float: eraseIndexes(floats, removed); break;
+    case Storage::Text:
+    case Storage::Decimal:
+        for (int r : removed) garbage += lens[size_t(r)];
+        eraseIndexes(offs, removed);
+        eraseIndexes(lens, removed);
+        if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
+        break;
+    }
+}
+
+qsizetype Column::bytes() const
+{
+    return qsizetype(nulls.bytes() + ints.capacity() * sizeof(int64_t) + floats.capacity() * sizeof(double) +
+                     arena.capacity() * sizeof(char16_t) + offs.capacity() * sizeof(uint32_t) +
+                     lens.capacity() * sizeof(uint32_t));
+}
+
+void Column::shrinkToFit()
+{
+    nulls.shrinkToFit();
+    ints.shrink_to_fit();
+    floats.shrink_to_fit();
+    offs.shrink_to_fit();
+    lens.shrink_to_fit();
+    if (arena.capacity() > arena.size() + arena.size() / 16 + 256) arena.shrinkToFit();
+}
+
+}  // namespace detail
+
+RecordsetData::RecordsetData(const QList<FieldDef> &defs) : fields(defs)
+{
+    cols.resize(size_t(defs.size()));
+    for (qsizetype i = 0; i < defs.size(); ++i) {
+        cols[size_t(i)].kind = detail::storageFor(defs[i]);
+        cols[size_t(i)].dataType = defs[i].dataType;
+        QString key = defs[i].name.toLower();
+        if (!byName.contains(key)) byName.insert(key, int(i));
+    }
+}
+
+RecordsetData::RecordsetData(const RecordsetData &o)
+    : fields(o.fields), cols(o.cols), byName(o.byName), rowIds(o.rowIds), nextId(o.nextId), rows(o.rows)
+{
+    for (auto &c : cols)
+        if (c.isArena() && c.garbage) c.compactArena();
+}
+
+void RecordsetData::resizeRows(int n)
+{
+    for (auto &c : cols) c.resize(n);
+    rowIds.resize(size_t(n));
+    for (int i = rows; i < n; ++i) rowIds[size_t(i)] = nextId++;
+    rows = n;
+}
+
+int RecordsetData::rowOfId(qint64 id) const
+{
+    auto it = std::lower_bound(rowIds.begin(), rowIds.end(), id);
+    return (it != rowIds.end() && *it == id) ? int(it - rowIds.begin()) : -1;
+}
+
+void RecordsetData::removeObserver(detail::RecordsetObserver *o)
+{
+    observers.erase(std::remove(observers.begin(), observers.end(), o), observers.end());
+}
+
+// Observers may add or remove observers while being told; only those still registered are told.
+void RecordsetData::notifyRemoved(const std::vector<int> &removed)
+{
+    const auto snapshot = observers;
+    for (auto *o : snapshot)
+        if (std::find(observers.begin(), observers.end(), o) != observers.end()) o->rowsRemoved(removed);
+}
+
+void RecordsetData::notifyAppended(int row)
+{
+    const auto snapshot = observers;
+    for (auto *o : snapshot)
+        if (std::find(observers.begin(), observers.end(), o) != observers.end()) o->rowAppended(row);
+}
+
+}  // namespace qnfa

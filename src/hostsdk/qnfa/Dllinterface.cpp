@@ -1,0 +1,116 @@
+#include "Dllinterface.h"
+
+#include "ServiceProvider.h"
+#include "data/RecordsetXml.h"
+
+#include <QTextCodec>
+
+#include <exception>
+
+namespace qnfa {
+namespace {
+const QString kNoProvider = QStringLiteral("没有可用的业务服务接口");
+
+template <typename Call>
+int guarded(QVariant &result, QString &error, Call &&call)
+{
+    result = QVariant();
+    error.clear();
+    ServiceProvider *provider = serviceProvider();
+    if (!provider) {
+        error = kNoProvider;
+        return -1;
+    }
+    try {
+        return call(*provider);
+    } catch (const std::exception &e) {
+        result = QVariant();
+        error = QStringLiteral("业务服务异常：%1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        result = QVariant();
+        error = QStringLiteral("业务服务异常");
+    }
+    return -1;
+}
+
+QTextCodec *ansiCodec()
+{
+    static QTextCodec *codec = QTextCodec::codecForName("GB18030");
+    return codec;
+}
+}  // namespace
+
+int BussinessMethod(const QString &service, const QString &param, QVariant &result, QString &error)
+{
+    return guarded(result, error,
+                   [&](ServiceProvider &p) { return p.call(service, param, false, result, error); });
+}
+
+int BussinessMethod(const QByteArray &service, const QByteArray &param, QVariant &result, QString &error)
+{
+    const QString s = fromAnsi(service), pr = fromAnsi(param);
+    return guarded(result, error, [&](ServiceProvider &p) { return p.call(s, pr, true, result, error); });
+}
+
+int BussinessMethodEx(const QByteArray &envelope, const QByteArray &param, QVariant &result, QString &error)
+{
+    const QString e = fromAnsi(envelope), pr = fromAnsi(param);
+    return guarded(result, error, [&](ServiceProvider &p) { return p.callEx(e, pr, result, error); });
+}
+
+bool XmlToRecordSet(const QString &xml, Recordset &rs, QString *error)
+{
+    return readRecordsetXml(xml, rs, error);
+}
+
+bool XmlToRecordSet(const char *ansiXml, Recordset &rs, QString *error)
+{
+    if (!ansiXml) {
+        if (error)
+            *error = QStringLiteral("没有返回记录集");
+        return false;
+    }
+    return readRecordsetXml(fromAnsi(QByteArray(ansiXml)), rs, error);
+}
+
+bool XmlToRecordSet(const QVariant &result, Recordset &rs, QString *error)
+{
+    if (result.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = result.toByteArray();
+        return readRecordsetXml(bytes.constData(), bytes.size(), rs, error);
+    }
+    if (!result.isValid() || result.isNull() || !result.canConvert<QString>()) {
+        if (error)
+            *error = QStringLiteral("没有返回记录集");
+        return false;
+    }
+    return readRecordsetXml(result.toString(), rs, error);
+}
+
+QByteArray toAnsi(const QString &text) { return ansiCodec()->fromUnicode(text); }
+QString fromAnsi(const QByteArray &bytes) { return ansiCodec()->toUnicode(bytes); }
+
+QString xmlAttrEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+QString sqlQuote(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QLatin1String("''"));
+    return out;
+}
+}  // namespace qnfa

@@ -1,0 +1,60 @@
+#include "Dllinterface.h"
+
+#include <QDir>
+#include <QHash>
+#include <QLibrary>
+
+#include <memory>
+
+// GetLibProcAddress: host libraries found by base name, loaded once and kept for the process.
+namespace qnfa {
+namespace {
+struct LibraryCache
+{
+    QString hostDirectory;
+    QHash<QString, std::shared_ptr<QLibrary>> loaded;  // by base name as asked
+};
+
+LibraryCache &cache()
+{
+    static LibraryCache c;
+    return c;
+}
+
+std::shared_ptr<QLibrary> tryLoad(const QString &fileName)
+{
+    auto lib = std::make_shared<QLibrary>(fileName);
+    if (!lib->load())
+        return nullptr;
+    return lib;
+}
+
+QLibrary *library(const QString &name)
+{
+    LibraryCache &c = cache();
+    if (auto it = c.loaded.constFind(name); it != c.loaded.constEnd())
+        return it->get();
+    std::shared_ptr<QLibrary> lib;
+    if (!c.hostDirectory.isEmpty())
+        lib = tryLoad(QDir(c.hostDirectory).filePath(name));
+    if (!lib)
+        lib = tryLoad(name);  // QLibrary adds the platform's prefix and suffix and searches
+    if (!lib)
+        return nullptr;  // not cached: a later call may find it
+    c.loaded.insert(name, lib);
+    return lib.get();
+}
+}  // namespace
+
+void *GetLibProcAddress(const QString &libraryName, const char *entryName)
+{
+    if (libraryName.isEmpty() || !entryName || !*entryName)
+        return nullptr;
+    QLibrary *lib = library(libraryName);
+    if (!lib)
+        return nullptr;
+    return reinterpret_cast<void *>(lib->resolve(entryName));
+}
+
+void setHostLibraryPath(const QString &directory) { cache().hostDirectory = directory; }
+}  // namespace qnfa

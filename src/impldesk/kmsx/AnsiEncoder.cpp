@@ -1,0 +1,121 @@
+#include "AnsiEncoder.h"
+
+#include <qnfa/Dllinterface.h>
+
+#include <QString>
+
+namespace {
+constexpr char16_t SurrogateFirst = 0xD800;
+constexpr char16_t SurrogateLast = 0xDFFF;
+
+bool isSurrogate(char16_t c) { return c >= SurrogateFirst && c <= SurrogateLast; }
+
+// Byte count of the GB18030 sequence starting at p (1, 2 or 4).
+int sequenceLength(const uchar *p, const uchar *end)
+{
+    if (p[0] < 0x80)
+        return 1;
+    if (end - p >= 4 && p[1] >= 0x30 && p[1] <= 0x39)
+        return 4;
+    return 2;
+}
+}  // namespace
+
+const AnsiEncoder &AnsiEncoder::instance()
+{
+    static const AnsiEncoder encoder;
+    return encoder;
+}
+
+AnsiEncoder::AnsiEncoder() : m_bytes(new uint32_t[0x10000]()), m_length(new uint8_t[0x10000]())
+{
+    // Every non-surrogate BMP code unit above ASCII, encoded in one call and cut into sequences.
+    QString all;
+    all.reserve(0x10000);
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if (!isSurrogate(char16_t(c)))
+            all.append(QChar(char16_t(c)));
+    }
+    const QByteArray bytes = qnfa::toAnsi(all);
+    const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
+    const uchar *end = p + bytes.size();
+    for (char32_t c = 0; c < 0x80; ++c) {
+        m_bytes[c] = uint32_t(c);
+        m_length[c] = 1;
+    }
+    bool ok = true;
+    for (char32_t c = 0x80; c <= 0xFFFF && ok; ++c) {
+        if (isSurrogate(char16_t(c)))
+            continue;
+        if (p >= end) {
+            ok = false;
+            break;
+        }
+        const int n = sequenceLength(p, end);
+        uint32_t packed = 0;
+        for (int i = 0; i < n; ++i)
+            packed |= uint32_t(p[i]) << (8 * i);
+        m_bytes[c] = packed;
+        m_length[c] = uint8_t(n);
+        p += n;
+    }
+    // The cut must use every byte exactly; otherwise the codec is asked value by value.
+    m_tableOk = ok && p == end;
+}
+
+void AnsiEncoder::appendSlow(QStringView text, QByteArray &out) const
+{
+    out.append(qnfa::toAnsi(text.toString()));
+}
+
+template <bool DoubleQuotes>
+void AnsiEncoder::appendImpl(QStringView text, QByteArray &out) const
+{
+    if (!m_tableOk) {
+        if (DoubleQuotes)
+            appendSlow(text.toString().replace(QLatin1Char('\''), QLatin1String("''")), out);
+        else
+            appendSlow(text, out);
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 4 + (DoubleQuotes ? text.size() : 0));
+    char *w = out.data() + start;
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p;
+        if (c < 0x80) {
+            if (DoubleQuotes && c == u'\'')
+                *w++ = '\'';
+            *w++ = char(c);
+            ++p;
+            continue;
+        }
+        if (isSurrogate(c)) {
+            // Outside the BMP (or a lone surrogate): the codec decides, one pair at a time.
+            const qsizetype n = (c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] <= SurrogateLast) ? 2 : 1;
+            const QByteArray b = qnfa::toAnsi(QString(reinterpret_cast<const QChar *>(p), n));
+            const qsizetype at = w - out.data();
+            if (b.size() > n * 4) {  // never for GB18030; keeps the buffer right for any codec
+                out.resize(out.size() + b.size());
+                w = out.data() + at;
+            }
+            memcpy(w, b.constData(), size_t(b.size()));
+            w += b.size();
+            p += n;
+            continue;
+        }
+        uint32_t packed = m_bytes[c];
+        for (int i = m_length[c]; i > 0; --i) {
+            *w++ = char(packed & 0xFF);
+            packed >>= 8;
+        }
+        ++p;
+    }
+    out.resize(w - out.data());
+}
+
+void AnsiEncoder::append(QStringView text, QByteArray &out) const { appendImpl<false>(text, out); }
+
+void AnsiEncoder::appendQuoted(QStringView text, QByteArray &out) const { appendImpl<true>(text, out); }

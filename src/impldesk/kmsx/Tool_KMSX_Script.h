@@ -1,0 +1,60 @@
+#pragma once
+
+#include "data/Recordset.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+// The SQL script of a book's account attributes: a comment with the select that shows the rows,
+// a delete of the book's rows, then one insert per row with all thirty columns. GB18030 text
+// (GBK bytes for every GBK character), CR LF line ends, no byte-order mark.
+namespace kmsx {
+
+enum class ScriptValue {
+    Text,    // between single quotes, quotes doubled; null gives ''
+    Number,  // bare; null gives null
+};
+
+struct ScriptColumn
+{
+    const char *name;
+    ScriptValue kind;
+};
+
+// The columns of the insert line, in order.
+const std::array<ScriptColumn, 30> &scriptColumns();
+
+// Lines 1 to 5: the commented select, an empty line and the delete, each ended by CR LF.
+QByteArray scriptHeader(const QString &bookId);
+
+// Appends the three lines of one row (empty line, insert line, values line).
+class ScriptRowWriter
+{
+public:
+    // Columns are found by name (letter case ignored); a column the recordset lacks counts as null.
+    explicit ScriptRowWriter(const qnfa::Recordset &rs);
+    void appendRow(int row, QByteArray &out) const;
+
+private:
+    struct Source
+    {
+        int field = -1;
+        ScriptValue kind = ScriptValue::Text;
+        bool integer = false;  // the recordset holds the column as integers
+    };
+    void appendValue(const Source &s, int row, QByteArray &out) const;
+    qnfa::Recordset m_rs;
+    std::array<Source, 30> m_sources;
+};
+
+// The whole script for the recordset's rows, in their order.
+QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs);
+
+// Creates (or empties) the file and writes the script into it as it is built. On failure returns
+// false with the system's reason in *error; what was written before stays in the file.
+bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs,
+                     QString *error = nullptr);
+
+}  // namespace kmsx

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "data/Recordset.h"
+#include "widgets/DBGridEh.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QVariant>
+
+class QAction;
+class QDialogButtonBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class ActionList;
+class PopupMenu;
+class TBaseListFrame;
+class ZzgsGroup;
+class ZzgsGroupBar;
+
+namespace qnfa {
+class DataSet;
+}
+namespace qnlib {
+class TqnComboBoxValue;
+}
+namespace Ui {
+class TZZGSItemsForm;
+}
+
+// Opens the formula editor for Key = [book id, formula number, voucher type code] and runs the
+// whole edit modally. The header and the SQL texts are written when the window closes with OK;
+// always returns false (the catalogue reloads by itself).
+bool ShowZZGSItemsForm(const QVariant &Key);
+
+// The formula editor "转账公式定义": the formula's description and its three SQL/XML texts, the
+// voucher entries grouped under one header row per voucher, the links of the selected entry and
+// the data preview.
+class TZZGSItemsForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TZZGSItemsForm(QWidget *parent = nullptr);
+    ~TZZGSItemsForm() override;
+
+    // Components, named as objectNames.
+    ZzgsGroupBar *RzGroupBar1 = nullptr;
+    ZzgsGroup *rgZzgs = nullptr;
+    ZzgsGroup *rgSjll = nullptr;
+    ZzgsGroup *rgFlpz = nullptr;
+    qnlib::TqnComboBoxValue *PzlxComboBox = nullptr;
+    QLineEdit *Edt_ZZGS_Note = nullptr;
+    QTabWidget *RzPageControl1 = nullptr;
+    QPlainTextEdit *Edt_SQL = nullptr;
+    QPlainTextEdit *Edt_FCSQL = nullptr;
+    QPlainTextEdit *Edt_LSSQL = nullptr;
+    TBaseListFrame *lst_sqldata = nullptr;
+    TBaseListFrame *lst_lsdata = nullptr;
+    QSplitter *RzSplitter1 = nullptr;
+    TBaseListFrame *lst_items = nullptr;
+    QTabWidget *RzPageControl = nullptr;
+    QWidget *TabSheet_KMSX = nullptr;
+    TBaseListFrame *lst_links = nullptr;
+    QDialogButtonBox *RzDialogButtons1 = nullptr;
+
+    ActionList *ActionList1 = nullptr;
+    QAction *Act_Query = nullptr;
+    QAction *Act_Item_Add = nullptr;
+    QAction *Act_Item_Edit = nullptr;
+    QAction *Act_Item_Del = nullptr;
+    QAction *Act_Item_Up = nullptr;
+    QAction *Act_Item_Down = nullptr;
+    PopupMenu *PopupMenu1 = nullptr;  // the three SQL editors
+    PopupMenu *PopupMenu2 = nullptr;  // the entries list
+
+    // Opening: fills the window from the formula row (a recordset of one row) read with the key,
+    // loads the links (linksParam is the request text of the formula) and the entries. False when
+    // the row's book numbers are not integers (a message has said so).
+    bool LoadFormula(const QVariantList &Key, const qnfa::Recordset &Formula, const QString &linksParam);
+    int FundID() const { return FFundID; }
+    int ItemID() const { return FItemID; }
+    int TextBook() const { return FTextBook; }
+
+    // Saving on OK: replaces the formula's row of TZDYZZSZZ in one request, so that the host either
+    // keeps the old row or holds the new one. True when written; false after a message.
+    bool SaveFormula();
+    // The request that replaces the row: the delete and the insert in one envelope.
+    QString SaveEnvelope() const;
+
+    // Entries list.
+    void RefreshItems(int LocateHh);
+    void MoveItem(int Ztbh, int Zbbh, int Pzh, int Hh, int Offset);
+    void RefreshLinks(int Hh);
+    qnfa::DataSet *itemsDataSet() const { return m_items; }
+    qnfa::DataSet *linksDataSet() const { return m_links; }
+    bool isHeaderRow(int recNo) const;  // a voucher's header row: the line number is null
+    // The text of a voucher's header row.
+    static QString PzHeaderText(int Pzh, const QString &Sm, const QString &Condition);
+
+    // Handlers.
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void RzGroupBar1Resize();
+    void rgFlpzClose(ZzgsGroup *Sender);
+    void Act_Item_AddExecute();
+    void Act_Item_EditExecute();
+    void Act_Item_DelExecute();
+    void Act_Item_UpExecute();
+    void Act_Item_DownExecute();
+    void Act_Item_EditUpdate();
+    void DataSource_ItemsDataChange();
+    void DBGrid_ItemsDrawColumnCell(QPainter &Canvas, const QRect &Rect, int DataCol, DBGridColumnEh *Column,
+                                    GridDrawState State);
+    void DBGrid_ItemsGetCellParams(DBGridColumnEh *Column, QFont &AFont, QColor &AFontColor, QColor &Background,
+                                   GridDrawState State);
+
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct PzCondition
+    {
+        QString sm;
+        QString condition;
+    };
+    void createActions();
+    void setupItemsList();
+    void setupLinksList();
+    void setupEditors();
+    void FilterLinks(int Ztbh, int Zbbh, int Hh);
+    int currentInt(const char *field) const;  // a null or missing value counts as 0
+    PzCondition GetPzCondition(int Pzh);
+    void reportConditionError(const QString &error);
+    QString formulaText(const char *field) const;
+
+    Ui::TZZGSItemsForm *ui;
+    int FFundID = 0;
+    int FItemID = 0;
+    int FTextBook = 0;  // l_sqltype: the book whose row holds the texts
+    qnfa::Recordset FFormula;  // the row read at opening
+    DBGridEh *FFZHSGrid = nullptr;
+    QString FPreparedFCSQL;
+    qnfa::DataSet *m_items = nullptr;
+    qnfa::DataSet *m_links = nullptr;
+    bool m_inItemsDataChange = false;
+    // Conditions fetched during one paint event of the entries grid (a new paint fetches anew).
+    QHash<int, PzCondition> m_paintConditions;
+    bool m_conditionErrorShown = false;
+};

@@ -1,0 +1,225 @@
+#include "DBGridEh_p.h"
+
+#include "data/DataSet.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+// ---- model ---------------------------------------------------------------------------------
+
+DBGridModel::DBGridModel(DBGridEh *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+int DBGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int DBGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_grid->m_columns.size());
+}
+
+QVariant DBGridModel::data(const QModelIndex &index, int role) const
+{
+    DBGridColumnEh *c = m_grid->column(index.column());
+    if (!c || index.row() >= m_rows)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return c->displayText(index.row() + 1);
+    case Qt::EditRole: {
+        const int f = c->fieldIndex();
+        return f >= 0 ? m_grid->dataSet()->value(index.row() + 1, f) : QVariant();
+    }
+    case Qt::TextAlignmentRole:
+        return int(c->alignment() | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    DBGridColumnEh *c = m_grid->column(index.column());
+    qnfa::DataSet *ds = m_grid->dataSet();
+    if (role != Qt::EditRole || !c || !ds || c->fieldIndex() < 0 || index.row() >= m_rows)
+        return false;
+    if (ds->recNo() != index.row() + 1)
+        ds->setRecNo(index.row() + 1);
+    ds->edit();
+    if (!ds->setFieldValue(c->fieldIndex(), value)) {
+        ds->cancel();
+        return false;
+    }
+    ds->post();
+    emit dataChanged(index, index);
+    return true;
+}
+
+QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        if (DBGridColumnEh *c = m_grid->column(section))
+            return c->title();
+    return {};
+}
+
+Qt::ItemFlags DBGridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    DBGridColumnEh *c = m_grid->column(index.column());
+    if (!m_grid->readOnly() && c && !c->readOnly() && !c->checkBox())
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void DBGridModel::reload()
+{
+    ++m_generation;
+    qnfa::DataSet *ds = m_grid->dataSet();
+    const int rows = ds && ds->isOpen() ? ds->recordCount() : 0;
+    // Row count changes at the end keep the column layout (a reset would drop the section sizes).
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    } else if (rows < m_rows) {
+        beginRemoveRows({}, rows, m_rows - 1);
+        m_rows = rows;
+        endRemoveRows();
+    }
+    if (m_rows > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void DBGridModel::insertColumnAt(int index, DBGridColumnEh *column)
+{
+    beginInsertColumns({}, index, index);
+    m_grid->m_columns.insert(index, column);
+    endInsertColumns();
+}
+
+void DBGridModel::removeColumnAt(int index)
+{
+    beginRemoveColumns({}, index, index);
+    m_grid->m_columns.removeAt(index);
+    endRemoveColumns();
+}
+
+void DBGridModel::moveColumnTo(int from, int to)
+{
+    beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to);
+    m_grid->m_columns.move(from, to);
+    endMoveColumns();
+}
+
+// ---- delegate ------------------------------------------------------------------------------
+
+DBGridDelegate::DBGridDelegate(DBGridEh *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
+    m_grid->paintDataCell(*painter, option.rect, index.row() + 1, index.column(),
+                          option.state & QStyle::State_Selected, focused);
+}
+
+QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    DBGridColumnEh *c = m_grid->column(index.column());
+    if (c && !c->pickList().isEmpty()) {
+        auto *box = new QComboBox(parent);
+        box->addItems(c->pickList());
+        box->setFrame(false);
+        return box;
+    }
+    auto *edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    return edit;
+}
+
+void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    DBGridColumnEh *c = m_grid->column(index.column());
+    if (!c)
+        return;
+    const int f = c->fieldIndex();
+    const QString text = f >= 0 ? m_grid->dataSet()->text(index.row() + 1, f) : QString();
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        const QStringList &keys = c->keyList().isEmpty() ? c->pickList() : c->keyList();
+        box->setCurrentIndex(int(keys.indexOf(text)));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        edit->setText(text);
+    }
+}
+
+void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    DBGridColumnEh *c = m_grid->column(index.column());
+    if (!c)
+        return;
+    if (auto *box = qobject_cast<QComboBox *>(editor)) {
+        const int i = box->currentIndex();
+        const QStringList &keys = c->keyList().isEmpty() ? c->pickList() : c->keyList();
+        if (i >= 0 && i < keys.size())
+            model->setData(index, keys.at(i));
+    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+        model->setData(index, edit->text());
+    }
+}
+
+// ---- frozen view ---------------------------------------------------------------------------
+
+DBGridFrozenView::DBGridFrozenView(DBGridEh *grid) : QTableView(grid), m_grid(grid)
+{
+    setModel(grid->model());
+    setSelectionModel(grid->selectionModel());
+    setItemDelegate(grid->itemDelegate());
+    setHorizontalHeader(new DBGridHeader(grid, this));
+    verticalHeader()->hide();
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(grid->verticalScrollMode());
+    setSelectionBehavior(grid->selectionBehavior());
+    setSelectionMode(grid->selectionMode());
+    setEditTriggers(NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    horizontalHeader()->viewport()->installEventFilter(grid);
+}
+
+int DBGridFrozenView::frozenWidth() const
+{
+    int w = 0;
+    const int n = qMin(m_grid->frozenCols(), m_grid->columnCount());
+    for (int i = 0; i < n; ++i)
+        if (!isColumnHidden(i))
+            w += columnWidth(i);
+    return w;
+}
+
+void DBGridFrozenView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    m_grid->setFocus(Qt::MouseFocusReason);
+    m_grid->emitMouseDown(event, viewport()->mapTo(m_grid, event->position().toPoint()));
+}
+
+void DBGridFrozenView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    emit m_grid->gridDblClick(viewport()->mapTo(m_grid, event->position().toPoint()));
+}
+
+void DBGridFrozenView::wheelEvent(QWheelEvent *event)
+{
+    // Scroll the grid; the overlay follows its vertical scroll bar.
+    QCoreApplication::sendEvent(m_grid->viewport(), event);
+}

@@ -1,0 +1,239 @@
+#include "DBGridEh_p.h"
+
+#include "data/DataSet.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+QColor blend(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
+                            a.blueF() * (1 - t) + b.blueF() * t);
+}
+}  // namespace
+
+void drawFixedCell(QPainter &painter, const QRect &rect, const QColor &face, bool flat)
+{
+    painter.fillRect(rect, face);
+    const QColor dark = face.darker(150);
+    painter.setPen(dark);
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    if (!flat) {
+        painter.setPen(face.lighter(135));
+        painter.drawLine(rect.topLeft(), rect.topRight() - QPoint(1, 0));
+        painter.drawLine(rect.topLeft(), rect.bottomLeft() - QPoint(0, 1));
+    }
+}
+
+// ---- data cells ----------------------------------------------------------------------------
+
+void DBGridEh::paintDataCell(QPainter &painter, const QRect &rect, int recNo, int col, bool selected,
+                             bool focused) const
+{
+    DBGridColumnEh *c = column(col);
+    qnfa::DataSet *ds = dataSet();
+    if (!c || !ds || !ds->isOpen() || recNo > ds->recordCount())
+        return;
+    GridDrawState state;
+    const bool currentRow = recNo == ds->recNo();
+    if (currentRow)
+        state |= gdCurrentRow | gdSelected;
+    if (selected)
+        state |= gdSelected;
+    if (focused && currentRow)
+        state |= gdFocused;
+
+    QFont font = this->font();
+    const QPalette &pal = palette();
+    QColor fontColor = pal.color(QPalette::Text);
+    QColor background = pal.color(QPalette::Base);
+    if (state & gdFocused) {
+        background = pal.color(QPalette::Highlight);
+        fontColor = pal.color(QPalette::HighlightedText);
+    } else if (state & gdSelected) {
+        background = blend(pal.color(QPalette::Base), pal.color(QPalette::Highlight), 0.25);
+    }
+
+    m_drawingRecNo = recNo;
+    if (m_onCellParams)
+        m_onCellParams(c, font, fontColor, background, state);
+    if (c->m_onCellParams)
+        c->m_onCellParams(c, font, fontColor, background, state);
+    if (m_defaultDrawing)
+        drawCellContent(painter, rect, c, recNo, background, fontColor, font);
+    if (m_onDrawCell) {
+        painter.save();
+        painter.setBrush(background);
+        painter.setPen(fontColor);
+        painter.setFont(font);
+        m_onDrawCell(painter, rect, col, c, state);
+        painter.restore();
+    }
+    if ((state & gdFocused) && !m_rowSelect) {
+        painter.save();
+        QPen pen(fontColor.lightness() > 128 ? Qt::white : Qt::black, 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
+    m_drawingRecNo = -1;
+}
+
+void DBGridEh::drawCellContent(QPainter &painter, const QRect &rect, DBGridColumnEh *c, int recNo,
+                               const QColor &background, const QColor &fontColor, const QFont &font) const
+{
+    painter.fillRect(rect, background);
+    if (!c)
+        return;
+    if (c->checkBox()) {
+        drawCheckBox(painter, rect, c->checkState(recNo), true);
+        return;
+    }
+    const QString text = c->displayText(recNo);
+    if (text.isEmpty())
+        return;
+    const int dx = m_dataCells3D ? 1 : 2;
+    const int dy = m_flat ? dx - 1 : dx;
+    const QRect r = m_dataCells3D ? rect.adjusted(1 + dx, 1 + dy, -1 - dx, -1 - dy)
+                                  : rect.adjusted(dx, dy, -dx, -dy);
+    int flags = int(c->alignment() & Qt::AlignHorizontal_Mask);
+    if (!flags)
+        flags = Qt::AlignLeft;
+    flags |= c->wordWrap() ? (Qt::AlignTop | Qt::TextWordWrap) : (Qt::AlignVCenter | Qt::TextSingleLine);
+    painter.setFont(font);
+    painter.setPen(fontColor);
+    painter.drawText(r, flags, text);
+}
+
+void DBGridEh::drawCheckBox(QPainter &painter, const QRect &rect, bool checked, bool enabled) const
+{
+    QRect box;
+    if (rect.width() < 13)
+        box.setCoords(rect.left(), 0, rect.right(), 0);
+    else
+        box.setCoords(rect.left() + rect.width() / 2 - 6, 0, rect.left() + rect.width() / 2 - 6 + 12, 0);
+    if (rect.height() < 13) {
+        box.setTop(rect.top());
+        box.setBottom(rect.bottom());
+    } else {
+        box.setTop(rect.top() + rect.height() / 2 - 6);
+        box.setBottom(box.top() + 12);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QColor face = enabled ? QColor(Qt::white) : palette().color(QPalette::Button);
+    painter.fillRect(box, face);
+    if (m_flat) {
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    } else {
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(QColor(0x40, 0x40, 0x40));
+        painter.drawLine(box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1));
+        painter.drawLine(box.topLeft() + QPoint(1, 1), box.bottomLeft() + QPoint(1, -1));
+        painter.setPen(QColor(0xF0, 0xF0, 0xF0));
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
+    }
+    if (checked && enabled) {
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor(0x10, 0x10, 0x10), 2);
+        painter.setPen(pen);
+        const QPointF c = QRectF(box).center();
+        QPainterPath tick;
+        tick.moveTo(c.x() - 3.5, c.y());
+        tick.lineTo(c.x() - 1, c.y() + 2.5);
+        tick.lineTo(c.x() + 3.5, c.y() - 3);
+        painter.drawPath(tick);
+    }
+    painter.restore();
+}
+
+// ---- titles --------------------------------------------------------------------------------
+
+DBGridHeader::DBGridHeader(DBGridEh *grid, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setSectionsMovable(false);
+    setSortIndicatorShown(false);
+    setMinimumSectionSize(4);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QSize DBGridHeader::sizeHint() const
+{
+    return QSize(QHeaderView::sizeHint().width(), fontMetrics().height() + 6);
+}
+
+void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    DBGridColumnEh *c = m_grid->column(logicalIndex);
+    painter->save();
+    drawFixedCell(*painter, rect, m_grid->fixedColor(), m_grid->flat());
+    if (c) {
+        QRect textRect = rect.adjusted(3, 1, -3, -1);
+        const int marker = c->titleSortMarker();
+        if (marker) {
+            const int s = 4;
+            const int cx = rect.right() - 8, cy = rect.center().y();
+            QPolygon tri;
+            if (marker == 2)  // ascending: point up
+                tri << QPoint(cx - s, cy + s / 2) << QPoint(cx + s, cy + s / 2) << QPoint(cx, cy - s / 2 - 1);
+            else
+                tri << QPoint(cx - s, cy - s / 2) << QPoint(cx + s, cy - s / 2) << QPoint(cx, cy + s / 2 + 1);
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(QColor(0x30, 0x50, 0x90));
+            painter->drawPolygon(tri);
+            painter->setRenderHint(QPainter::Antialiasing, false);
+            textRect.setRight(textRect.right() - 12);
+        }
+        painter->setFont(m_grid->font());
+        painter->setPen(m_grid->palette().color(QPalette::WindowText));
+        QString text = c->title();
+        if (c->titleEllipsis())
+            text = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
+        int align = int(c->titleAlignment() & Qt::AlignHorizontal_Mask);
+        painter->drawText(textRect, (align ? align : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine,
+                          text);
+    }
+    painter->restore();
+}
+
+// ---- indicator -----------------------------------------------------------------------------
+
+DBGridIndicator::DBGridIndicator(DBGridEh *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setMinimumWidth(12);
+    setMaximumWidth(12);
+}
+
+QSize DBGridIndicator::sizeHint() const
+{
+    return QSize(12, 0);
+}
+
+void DBGridIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    painter->save();
+    drawFixedCell(*painter, rect, m_grid->fixedColor(), m_grid->flat());
+    qnfa::DataSet *ds = m_grid->dataSet();
+    if (ds && ds->isOpen() && ds->recNo() == logicalIndex + 1) {
+        const QPoint c = rect.center();
+        QPolygon tri;
+        tri << QPoint(c.x() - 2, c.y() - 4) << QPoint(c.x() - 2, c.y() + 4) << QPoint(c.x() + 2, c.y());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Qt::black);
+        painter->drawPolygon(tri);
+    }
+    painter->restore();
+}

@@ -1,0 +1,89 @@
+// Runs the built implhost program offscreen on a temporary database and configuration.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString program()
+{
+    return qEnvironmentVariable("IMPLDESK_BUILD_DIR") + QStringLiteral("/bin/implhost");
+}
+
+Run run(const QTemporaryDir &home, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    p.setProcessEnvironment(env);
+    p.start(program(), args);
+    Run r;
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        r.err = QStringLiteral("timed out");
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+}  // namespace
+
+TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
+{
+    ASSERT_TRUE(QFile::exists(program())) << program().toStdString();
+    QTemporaryDir home;
+    const QString shots = home.filePath(QStringLiteral("shots"));
+    const QString trace = home.filePath(QStringLiteral("trace.log"));
+    const Run r = run(home, {QStringLiteral("--db"), home.filePath(QStringLiteral("db/demo.sqlite")),
+                             QStringLiteral("--config"), home.filePath(QStringLiteral("implhost.ini")),
+                             QStringLiteral("--screenshot"), shots, QStringLiteral("--trace"), trace});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("db/demo.sqlite"))));
+    for (const char *name : {"implhost.png", "zzgs.png", "kmsx.png"}) {
+        QImage image(QDir(shots).filePath(QString::fromLatin1(name)));
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_GT(image.width(), 300) << name;
+        EXPECT_GT(image.height(), 200) << name;
+    }
+    QFile log(trace);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_FALSE(lines.isEmpty());
+    for (const QString &line : lines)
+        EXPECT_EQ(line.count(QLatin1Char('\t')), 4) << line.toStdString();
+}
+
+TEST(ImplhostProgram, CommandLineErrorsAreReported)
+{
+    ASSERT_TRUE(QFile::exists(program()));
+    QTemporaryDir home;
+    Run r = run(home, {QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QLatin1String("--screenshot")));
+    r = run(home, {QStringLiteral("--tool"), QStringLiteral("nope")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QLatin1String("nope")));
+    // A database that cannot be created: a clear message and a failing exit, no crash.
+    QFile blocker(home.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    r = run(home, {QStringLiteral("--db"), home.filePath(QStringLiteral("file/x.sqlite")),
+                   QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shots"))});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.err.isEmpty());
+}

@@ -1,0 +1,127 @@
+#include "ProviderFixture.h"
+
+#include <qnCommon.h>
+#include <qnSkin.h>
+#include <qnfa/Dllinterface.h>
+
+#include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QSettings>
+#include <pugixml.hpp>
+
+namespace {
+QString addedValueOf(const QVariant &xml)
+{
+    pugi::xml_document doc;
+    const QByteArray utf8 = xml.toString().toUtf8();
+    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size())))
+        return QStringLiteral("<not xml>");
+    return QString::fromUtf8(doc.document_element().attribute("AddedValue").value());
+}
+
+double oleNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+}  // namespace
+
+class QnCommonTest : public ProviderTest
+{
+protected:
+    void SetUp() override
+    {
+        ProviderTest::SetUp();
+        qnCommonSetProvider(&provider);
+    }
+    void TearDown() override
+    {
+        qnCommonSetProvider(nullptr);
+        qnCommonSetConfigFile(QString());
+    }
+};
+
+TEST_F(QnCommonTest, SysInfoCarriesTheConfiguredOptionList)
+{
+    QVariant xml;
+    QString error = QStringLiteral("stale");
+    qnCommonSetConfigFile(dir.filePath(QStringLiteral("missing.ini")));
+    EXPECT_GT(GetSysInfo(0, 0, &xml, &error), 0);
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(s(addedValueOf(xml)), "12,160,201");
+
+    const QString ini = dir.filePath(QStringLiteral("host.ini"));
+    for (const char *value : {"1,160,2", "160", ""}) {
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("SysInfo/AddedValue"), QString::fromLatin1(value));
+        }
+        qnCommonSetConfigFile(ini);
+        EXPECT_GT(GetSysInfo(0, 0, &xml, &error), 0);
+        EXPECT_EQ(s(addedValueOf(xml)), value);
+    }
+    // Written by hand without quotes, the list still reads back whole.
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[SysInfo]\nAddedValue=12,160\nAccountDateStep=-1\n");
+    f.close();
+    EXPECT_GT(GetSysInfo(0, 0, &xml, &error), 0);
+    EXPECT_EQ(s(addedValueOf(xml)), "12,160");
+}
+
+TEST_F(QnCommonTest, DictionariesComeFromTheHostDatabase)
+{
+    QStringList codes{QStringLiteral("old")}, names{QStringLiteral("old")};
+    const QByteArray market = qnfa::toAnsi(QStringLiteral("交易市场"));
+    const int markets = scalar(QStringLiteral("SELECT count(*) FROM tdictionary WHERE vc_class = '交易市场'")).toInt();
+    ASSERT_GE(markets, 5);
+    EXPECT_EQ(FillDictionaryToItems(market.constData(), &codes, &names), markets);
+    ASSERT_EQ(codes.size(), markets);
+    ASSERT_EQ(names.size(), markets);
+    EXPECT_EQ(s(codes.first()), "1");
+    EXPECT_EQ(s(names.first()), s(QStringLiteral("上海证券交易所")));
+
+    QStringList only;
+    EXPECT_EQ(FillDictionaryToItems(qnfa::toAnsi(QStringLiteral("结算币种")).constData(), nullptr, &only),
+              scalar(QStringLiteral("SELECT count(*) FROM tdictionary WHERE vc_class = '结算币种'")).toInt());
+    EXPECT_EQ(s(only.first()), s(QStringLiteral("人民币")));
+
+    // No host to ask: nothing written, the lists keep what they held.
+    qnCommonSetProvider(nullptr);
+    qnfa::ServiceProvider *previous = qnfa::serviceProvider();
+    qnfa::setServiceProvider(nullptr);
+    EXPECT_EQ(FillDictionaryToItems(market.constData(), &codes, &names), 0);
+    EXPECT_EQ(codes.size(), markets);
+    qnfa::setServiceProvider(previous);
+}
+
+TEST_F(QnCommonTest, DatabaseDateIsNow)
+{
+    EXPECT_NEAR(GetDatabaseDate(), oleNow(), 2.0 / 1440);
+    qnCommonSetProvider(nullptr);
+    qnfa::ServiceProvider *previous = qnfa::serviceProvider();
+    qnfa::setServiceProvider(nullptr);
+    EXPECT_NEAR(GetDatabaseDate(), oleNow(), 2.0 / 1440);
+    qnfa::setServiceProvider(previous);
+}
+
+TEST_F(QnCommonTest, PluginLookupFindsTheLoadedHostLibraries)
+{
+    qnfa::setHostLibraryPath(qEnvironmentVariable("IMPLDESK_BUILD_DIR") + QStringLiteral("/lib"));
+    EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "GetSysInfo"), reinterpret_cast<void *>(&GetSysInfo));
+    EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "FillDictionaryToItems"),
+              reinterpret_cast<void *>(&FillDictionaryToItems));
+    EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnSkin"), "SkinDialogForm"),
+              reinterpret_cast<void *>(&SkinDialogForm));
+}
+
+TEST(QnSkin, DialogGetsTheHostFontAndPalette)
+{
+    QDialog dialog;
+    SkinDialogForm(&dialog, 0);
+    EXPECT_EQ(dialog.font().pixelSize(), 12);
+    EXPECT_TRUE(dialog.font().families().contains(QStringLiteral("WenQuanYi Zen Hei")));
+    EXPECT_EQ(dialog.palette().color(QPalette::Base), QColor(Qt::white));
+    SkinDialogForm(nullptr, 0);
+}

@@ -1,0 +1,146 @@
+#include <qnlib/Qniniutils.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace qnlib;
+
+namespace {
+class Ini : public testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath("host.ini");
+
+    QByteArray fileText() const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void writeFile(const QByteArray &text) const
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+};
+
+TEST_F(Ini, ReadIniValueTrueOnlyForAnExistingIntegerKey)
+{
+    writeFile("[SysInfo]\r\nAccountDateStep=-1\r\nName=abc\r\nEmpty=\r\n[Other]\r\nHex=0x10\r\n");
+    int v = 99;
+    EXPECT_TRUE(ReadIniValue(file, "SysInfo", "AccountDateStep", v));
+    EXPECT_EQ(v, -1);
+    EXPECT_TRUE(ReadIniValue(file, "sysinfo", "accountdatestep", v)) << "names compare without case";
+    v = 99;
+    EXPECT_FALSE(ReadIniValue(file, "SysInfo", "Name", v));
+    EXPECT_FALSE(ReadIniValue(file, "SysInfo", "Empty", v));
+    EXPECT_FALSE(ReadIniValue(file, "SysInfo", "Missing", v));
+    EXPECT_FALSE(ReadIniValue(file, "Missing", "AccountDateStep", v));
+    EXPECT_FALSE(ReadIniValue(dir.filePath("none.ini"), "SysInfo", "AccountDateStep", v));
+    EXPECT_FALSE(ReadIniValue("", "SysInfo", "AccountDateStep", v));
+    EXPECT_EQ(v, 99) << "a failed read leaves the value";
+    EXPECT_TRUE(ReadIniValue(file, "Other", "Hex", v));
+    EXPECT_EQ(v, 16);
+}
+
+TEST_F(Ini, FileLooksLikeAWindowsIniFile)
+{
+    {
+        TqnIniFile ini(file);
+        ini.WriteString("General", "Key With Space", "a, b, \"c\"");
+        ini.WriteString("LastSelect", "FieldName1", "vc_code");
+        ini.WriteString("ZZGSItemsForm", "Splitter/Sub", "1");  // a slash stays in the key
+        ini.WriteInteger("LastSelect", "iCount", 1);
+        ini.WriteString("窗口", "名称", "转账公式");
+        ini.WriteBool("LastSelect", "On", true);
+        EXPECT_TRUE(ini.UpdateFile());
+    }
+    const QString text = QString::fromUtf8(fileText());
+    EXPECT_TRUE(text.contains("[General]\r\nKey With Space=a, b, \"c\"\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[LastSelect]\r\n"));
+    EXPECT_TRUE(text.contains("FieldName1=vc_code\r\n"));
+    EXPECT_TRUE(text.contains("iCount=1\r\n"));
+    EXPECT_TRUE(text.contains("On=1\r\n"));
+    EXPECT_TRUE(text.contains("[ZZGSItemsForm]\r\nSplitter/Sub=1\r\n"));
+    EXPECT_TRUE(text.contains(QStringLiteral("[窗口]\r\n名称=转账公式\r\n")));
+
+    TqnIniFile again(file);
+    EXPECT_EQ(again.ReadString("general", "key with space"), "a, b, \"c\"");
+    EXPECT_EQ(again.ReadString("窗口", "名称"), QStringLiteral("转账公式"));
+    EXPECT_EQ(again.ReadInteger("LastSelect", "iCount", -5), 1);
+    EXPECT_EQ(again.ReadInteger("LastSelect", "FieldName1", -5), -5);
+    EXPECT_TRUE(again.ReadBool("LastSelect", "On"));
+    EXPECT_EQ(again.ReadString("ZZGSItemsForm", "Splitter/Sub"), "1");
+}
+
+TEST_F(Ini, SectionsKeysAndErasing)
+{
+    writeFile("; comment\n[A]\nx = 1 \ny=\"quoted\"\n[B]\nz=2\n[a]\nw=3\n");
+    TqnIniFile ini(file);
+    EXPECT_TRUE(ini.SectionExists("A"));
+    EXPECT_FALSE(ini.SectionExists("C"));
+    EXPECT_TRUE(ini.ValueExists("A", "x"));
+    EXPECT_FALSE(ini.ValueExists("A", "z"));
+    EXPECT_EQ(ini.ReadString("A", "x"), "1") << "blanks around the value are not part of it";
+    EXPECT_EQ(ini.ReadString("A", "y"), "quoted");
+    EXPECT_EQ(ini.ReadString("A", "missing", "def"), "def");
+    QStringList keys = ini.ReadSection("A");
+    keys.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(keys, QStringList({"w", "x", "y"})) << "[a] and [A] are one section";
+    ini.DeleteKey("A", "x");
+    EXPECT_FALSE(ini.ValueExists("A", "x"));
+    ini.EraseSection("B");
+    EXPECT_FALSE(ini.SectionExists("B"));
+    EXPECT_TRUE(ini.UpdateFile());
+    TqnIniFile again(file);
+    EXPECT_FALSE(again.ValueExists("A", "x"));
+    EXPECT_TRUE(again.ValueExists("A", "y"));
+    EXPECT_FALSE(again.SectionExists("B"));
+}
+
+TEST_F(Ini, WriteIniValueAndControlPositions)
+{
+    EXPECT_TRUE(WriteIniValue(file, "ZZGSItemsForm", "Splitter", 240));
+    EXPECT_TRUE(WriteIniValue(file, "ZZGSItemsForm", "Flag", true));
+    int v = 0;
+    EXPECT_TRUE(ReadIniValue(file, "ZZGSItemsForm", "Splitter", v));
+    EXPECT_EQ(v, 240);
+    EXPECT_TRUE(ReadIniValue(file, "ZZGSItemsForm", "Flag", v));
+    EXPECT_EQ(v, 1);
+
+    QWidget w;
+    w.setGeometry(50, 60, 400, 300);
+    SaveControlPos(&w, file, "ZZGSItemsForm");
+    EXPECT_TRUE(ReadIniValue(file, "ZZGSItemsForm", "Width", v));
+    EXPECT_EQ(v, 400);
+    QWidget other;
+    other.resize(10, 10);
+    EXPECT_TRUE(ReadControlPos(&other, file, "ZZGSItemsForm"));
+    EXPECT_EQ(other.size(), QSize(400, 300));
+    EXPECT_FALSE(ReadControlPos(&other, file, "NoSuchWindow"));
+    TqnIniFile ini(file);
+    EXPECT_EQ(ini.ReadInteger("ZZGSItemsForm", "Splitter"), 240) << "other keys of the section survive";
+}
+
+TEST_F(Ini, UnwritableFileIsReported)
+{
+    writeFile("not a directory");
+    const QString bad = file + "/sub/host.ini";
+    TqnIniFile ini(bad);
+    ini.WriteString("A", "b", "c");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_FALSE(WriteIniValue(bad, "A", "b", 1));
+}
+
+TEST(IniFilename, HostSetsIt)
+{
+    const QString before = IniFilename();
+    setIniFilename("/tmp/x.ini");
+    EXPECT_EQ(IniFilename(), "/tmp/x.ini");
+    setIniFilename(before);
+}
+}  // namespace

@@ -1,0 +1,118 @@
+// Host services against stand-ins for qnCommon and qnSkin.
+#include "ShmHelpers.h"
+#include "qnPubUtils.h"
+
+#include <qnfa/Dllinterface.h>
+#include <qnlib/Qndateutils.h>
+
+#include <QDialog>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+template <typename F>
+F fake(const char *lib, const char *name)
+{
+    qnfa::setHostLibraryPath(QStringLiteral(FAKEHOST_DIR));
+    auto f = reinterpret_cast<F>(qnfa::GetLibProcAddress(QString::fromLatin1(lib), name));
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+}
+
+void setSysInfo(int result, const QString &xml)
+{
+    fake<void (*)(int, const char16_t *)>("qnCommon", "FakeSetSysInfo")(result, reinterpret_cast<const char16_t *>(xml.utf16()));
+}
+
+TEST(FakeHost, HasAddedValueMatchesWholeNumbersOfTheList)
+{
+    struct Case
+    {
+        const char *list;
+        bool has160;
+    } cases[] = {{"160", true},   {"1,160,2", true},  {"12,160", true}, {"160,201", true}, {"1600", false},
+                 {"16,0", false}, {"1, 160", false},  {"", false},      {"0160", false},   {"160 ", false}};
+    for (const Case &c : cases) {
+        setSysInfo(1, QStringLiteral("<SysInfo AddedValue=\"%1\" Other=\"x\"/>").arg(QLatin1String(c.list)));
+        EXPECT_EQ(qnPubUtils::GetAddedValue(), QLatin1String(c.list));
+        EXPECT_EQ(qnPubUtils::HasAddedValue(160), c.has160) << c.list;
+        EXPECT_EQ(qnPubUtils::HasAddedValue(QStringLiteral("160")), c.has160) << c.list;
+    }
+    setSysInfo(1, "<SysInfo AddedValue=\"12,160,201\"/>");
+    EXPECT_TRUE(qnPubUtils::HasAddedValue(12));
+    EXPECT_TRUE(qnPubUtils::HasAddedValue(201));
+    EXPECT_FALSE(qnPubUtils::HasAddedValue(16));
+}
+
+TEST(FakeHost, FailingOrMalformedSysInfoGivesAnEmptyList)
+{
+    setSysInfo(0, "<SysInfo AddedValue=\"160\"/>");
+    EXPECT_EQ(qnPubUtils::GetAddedValue(), "");
+    setSysInfo(-3, "<SysInfo AddedValue=\"160\"/>");
+    EXPECT_EQ(qnPubUtils::GetAddedValue(), "");
+    setSysInfo(1, "<SysInfo AddedValue=\"160\"");
+    EXPECT_EQ(qnPubUtils::GetAddedValue(), "");
+    setSysInfo(1, "<SysInfo/>");
+    EXPECT_EQ(qnPubUtils::GetAddedValue(), "");
+    EXPECT_FALSE(qnPubUtils::HasAddedValue(160));
+}
+
+TEST(FakeHost, DictionaryNameTravelsAsGb18030AndListsFillInParallel)
+{
+    QStringList codes, names;
+    EXPECT_EQ(qnPubUtils::FillDictionaryToItems(QStringLiteral("交易市场"), &codes, &names), 2);
+    EXPECT_EQ(QByteArray(fake<const char *(*)()>("qnCommon", "FakeLastDictionary")()),
+              qnfa::toAnsi(QStringLiteral("交易市场")));
+    EXPECT_EQ(codes, QStringList({"1", "2"}));
+    EXPECT_EQ(names, QStringList({QStringLiteral("上海"), QStringLiteral("深圳")}));
+    QStringList onlyNames;
+    EXPECT_EQ(qnPubUtils::FillDictionaryToItems(QStringLiteral("结算币种"), nullptr, &onlyNames), 2);
+    EXPECT_EQ(onlyNames.size(), 2);
+    EXPECT_EQ(fake<int (*)()>("qnCommon", "FakeSawNullList")(), 0) << "the host always gets two lists";
+}
+
+TEST(FakeHost, AccountDateIsTheDatabaseDatePlusTheStep)
+{
+    const QString ini = qnPubUtils::HostConfigFile();
+    auto setDb = fake<void (*)(double)>("qnCommon", "FakeSetDatabaseDate");
+    setDb(qnlib::toOleDate(QDateTime(QDate(2024, 3, 15), QTime(15, 30))));
+    struct Case
+    {
+        const char *ini;
+        QDate expected;
+    } cases[] = {{nullptr, QDate(2024, 3, 15)},
+                 {"[SysInfo]\nAccountDateStep=-1\n", QDate(2024, 3, 14)},
+                 {"[SysInfo]\nAccountDateStep=20\n", QDate(2024, 4, 4)},
+                 {"[SysInfo]\n", QDate(2024, 3, 15)}};
+    for (const Case &c : cases) {
+        QFile::remove(ini);
+        if (c.ini) {
+            QFile f(ini);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.ini);
+        }
+        EXPECT_EQ(qnPubUtils::GetAccountDate(), QDateTime(c.expected, QTime(0, 0))) << (c.ini ? c.ini : "no file");
+    }
+    QFile::remove(ini);
+}
+
+TEST(FakeHost, SkinningOnlyWhileTheColourBlockIsMapped)
+{
+    auto calls = fake<int (*)()>("qnSkin", "FakeSkinCalls");
+    QDialog dlg;
+    const int before = calls();
+    qnPubUtils::SkinDialog(&dlg, 0);
+    EXPECT_EQ(calls(), before) << "not mapped";
+    const qintptr handle = shmtest::uniqueHandle(9);
+    shmtest::HostBlock host(handle);
+    qnPubUtils::MapColourBlock(handle);
+    qnPubUtils::SkinDialog(&dlg, 0);
+    EXPECT_EQ(calls(), before + 1);
+    EXPECT_EQ(fake<QWidget *(*)()>("qnSkin", "FakeSkinLastDialog")(), &dlg);
+    EXPECT_EQ(fake<int (*)()>("qnSkin", "FakeSkinLastOption")(), 0);
+    qnPubUtils::UnmapColourBlock();
+    qnPubUtils::SkinDialog(&dlg, 0);
+    EXPECT_EQ(calls(), before + 1);
+}
+}  // namespace
