@@ -35,7 +35,8 @@ void BM_PugixmlParse(benchmark::State &state)
         benchmark::DoNotOptimize(r);
     }
     bareSeconds[int(state.range(0))] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+        double(state.iterations());
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
     state.counters["xml_bytes"] = double(xml.size());
 }
@@ -68,15 +69,17 @@ void BM_XmlToRecordSet(benchmark::State &state)
         memory = rs.memoryUsage();
         benchmark::DoNotOptimize(rs);
     }
-    const double own =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / double(state.iterations());
+    const double own = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                       double(state.iterations());
     const double perByte = double(memory) / double(xml.size());
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
-    state.counters["bytes_per_xml_byte"] = perByte;  // goal: at most 2
+    state.counters["bytes_per_xml_byte"] = perByte; // goal: at most 2
     auto bare = bareSeconds.find(int(state.range(0)));
     if (bare != bareSeconds.end() && state.iterations() > 1) {
-        state.counters["vs_pugixml_parse"] = own / bare->second;  // goal: at most 1.5
-        std::fprintf(stderr, "XmlToRecordSet/%lld: %.2f x the bare pugixml parse (goal <= 1.5), %.2f bytes per XML byte (goal <= 2)\n",
+        state.counters["vs_pugixml_parse"] = own / bare->second; // goal: at most 1.5
+        std::fprintf(stderr,
+                     "XmlToRecordSet/%lld: %.2f x the bare pugixml parse (goal <= 1.5), %.2f bytes per XML "
+                     "byte (goal <= 2)\n",
                      (long long)state.range(0), own / bare->second, perByte);
     }
 }
@@ -86,7 +89,8 @@ void BM_WriteRecordsetXml(benchmark::State &state)
     const QByteArray &xml = documentOf(int(state.range(0)));
     qnfa::Recordset rs;
     qnfa::readRecordsetXml(xml.constData(), xml.size(), rs);
-    for (auto _ : state) benchmark::DoNotOptimize(qnfa::writeRecordsetXml(rs));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qnfa::writeRecordsetXml(rs));
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
 }
 
@@ -105,7 +109,7 @@ void BM_DataSetSortByName(benchmark::State &state)
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PugixmlParse)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PugixmlParseMinimal)->Arg(100000)->Unit(benchmark::kMillisecond);

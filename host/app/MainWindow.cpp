@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "PluginLoader.h"
+#include "ToolNavPanel.h"
 #include "ui_MainWindow.h"
 
 #include <qnlib/Qnwinutils.h>
@@ -17,9 +18,10 @@ MainWindow::MainWindow(PluginLoader &plugin, const QString &databasePath, QWidge
 {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("ImplDesk 参考宿主 - %1").arg(QDir::toNativeSeparators(databasePath)));
+    ui->toolBar->setIconSize(QSize(32, 32));
     ui->acZZGS->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->acKMSX->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
-    ui->acMdi->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    ui->acMdi->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
     ui->statusBar->showMessage(QStringLiteral("数据库: %1    插件: %2")
                                    .arg(QDir::toNativeSeparators(databasePath),
                                         QDir::toNativeSeparators(plugin.fileName())));
@@ -68,12 +70,20 @@ QWidget *MainWindow::openTool(const QString &toolName)
         w->show();
         sub->show();
         ui->mdiArea->setActiveSubWindow(sub);
+        // Inside the frame the window leaves its navigation panel to the host.
+        if (IToolNavPanel *nav = toolNavPanel(w))
+            nav->RefreshNavPanel();
     } else {
         w->show();
         w->raise();
         w->activateWindow();
     }
     return w;
+}
+
+void MainWindow::tileToolWindows()
+{
+    ui->mdiArea->tileSubWindows();
 }
 
 void MainWindow::closeToolWindows()

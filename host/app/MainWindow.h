@@ -23,13 +23,13 @@ public:
     QWidget *openTool(const QString &toolName);
     bool mdiMode() const;
     void setMdiMode(bool on);
+    void tileToolWindows();
+    void closeToolWindows();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void closeToolWindows();
-
     Ui::MainWindow *ui;
     PluginLoader &m_plugin;
     QList<QPointer<QWidget>> m_toolWindows;

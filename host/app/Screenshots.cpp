@@ -1,4 +1,5 @@
 #include "Screenshots.h"
+#include "MainWindow.h"
 #include "PluginLoader.h"
 
 #include <qnlib/HostHooks.h>
@@ -44,6 +45,24 @@ ScreenshotStep toolStep(const QString &tool, const QString &file)
 }
 ScreenshotRegistration zzgsStep("zzgs", 10, toolStep(QStringLiteral("ZZGS"), QStringLiteral("zzgs.png")));
 ScreenshotRegistration kmsxStep("kmsx", 20, toolStep(QStringLiteral("kmsx"), QStringLiteral("kmsx.png")));
+
+// Both tools inside the host's frame, tiled.
+ScreenshotRegistration mdiStep("implhost_mdi", 90, [](ScreenshotContext &ctx, QString &error) {
+    auto *frame = qobject_cast<MainWindow *>(ctx.mainWindow());
+    if (!frame)
+        return true;
+    const bool wasMdi = frame->mdiMode();
+    frame->setMdiMode(true);
+    const bool opened = frame->openTool(QStringLiteral("ZZGS")) && frame->openTool(QStringLiteral("kmsx"));
+    frame->tileToolWindows();
+    ctx.settle();
+    const bool ok = opened && ctx.grab(frame, QStringLiteral("implhost_mdi.png"), &error);
+    if (!opened)
+        error = QStringLiteral("工具窗口没有打开");
+    frame->closeToolWindows();
+    frame->setMdiMode(wasMdi);
+    return ok;
+});
 }  // namespace
 
 ScreenshotContext::ScreenshotContext(const QString &directory, PluginLoader &plugin,

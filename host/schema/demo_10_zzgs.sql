@@ -226,14 +226,14 @@ INSERT INTO tzdyzzszzmx_fzhs (l_ztbh, l_zbbh, l_hh, vc_type, vc_gs) VALUES
 -- Account attributes the entries apply to (codes of the book's taccount_qn).
 INSERT INTO tzdyzzszzmx_kmsx (l_ztbh, l_zbbh, l_hh, vc_sxdm) VALUES
     (1, 101, 1, '110201'),
-    (1, 101, 1, '110231'),
+    (1, 101, 1, '110202'),
     (1, 101, 3, '300301'),
     (1, 102, 2, '110201'),
     (1, 103, 1, '120401'),
     (1, 104, 1, '6403'),
     (1, 107, 2, '1203'),
     (2, 201, 1, '110201'),
-    (3, 301, 1, '110311');
+    (3, 301, 1, '110301');
 
 INSERT INTO tzdyzzszzmx_fzhsgl (l_ztbh, l_zbbh, l_hh, vc_type, vc_fzhsdm, l_tjid) VALUES
     (1, 101, 1, 'VC_INVESTACC', 'A01', 0),

@@ -13,16 +13,24 @@ namespace qnfa::detail {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view trimmed(std::string_view s)
 {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads exactly n digits at s[pos].
 bool digits(std::string_view s, size_t &pos, int n, int &out)
@@ -58,7 +66,8 @@ bool parseTimePart(std::string_view s, size_t &pos, int64_t &ms)
                 ++pos;
             }
             if (n == 0) return false;
-            for (; n < 3; ++n) milli *= 10;
+            for (; n < 3; ++n)
+                milli *= 10;
         }
     }
     if (h > 23 || m > 59 || sec > 59) return false;
@@ -103,8 +112,8 @@ char16_t foldCase(char16_t c)
 struct DecimalParts
 {
     bool negative = false;
-    std::u16string_view intDigits;   // without leading zeros
-    std::u16string_view fracDigits;  // without trailing zeros
+    std::u16string_view intDigits;  // without leading zeros
+    std::u16string_view fracDigits; // without trailing zeros
     bool isZero() const { return intDigits.empty() && fracDigits.empty(); }
 };
 
@@ -114,15 +123,19 @@ DecimalParts splitDecimal(std::u16string_view s)
     size_t i = 0;
     if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) p.negative = s[i++] == u'-';
     size_t intBegin = i;
-    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') ++i;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+        ++i;
     size_t intEnd = i;
-    while (intBegin < intEnd && s[intBegin] == u'0') ++intBegin;
+    while (intBegin < intEnd && s[intBegin] == u'0')
+        ++intBegin;
     p.intDigits = s.substr(intBegin, intEnd - intBegin);
     if (i < s.size() && s[i] == u'.') {
         size_t fracBegin = ++i;
-        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') ++i;
+        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9')
+            ++i;
         size_t fracEnd = i;
-        while (fracEnd > fracBegin && s[fracEnd - 1] == u'0') --fracEnd;
+        while (fracEnd > fracBegin && s[fracEnd - 1] == u'0')
+            --fracEnd;
         p.fracDigits = s.substr(fracBegin, fracEnd - fracBegin);
     }
     return p;
@@ -154,14 +167,15 @@ int utf8Length(unsigned char c)
 bool decodeUtf8(const unsigned char *s, size_t n, size_t &i, char32_t &cp)
 {
     int len = utf8Length(s[i]);
-    if (len == 0 || n - i < size_t(len)) return false;  // a NUL ends the text: no continuation byte
+    if (len == 0 || n - i < size_t(len)) return false; // a NUL ends the text: no continuation byte
     char32_t v = s[i] & (0x7F >> len);
     for (int k = 1; k < len; ++k) {
         unsigned char c = s[i + k];
         if ((c & 0xC0) != 0x80) return false;
         v = (v << 6) | (c & 0x3F);
     }
-    if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) || (v >= 0xD800 && v <= 0xDFFF))
+    if ((len == 3 && v < 0x800) || (len == 4 && (v < 0x10000 || v > 0x10FFFF)) ||
+        (v >= 0xD800 && v <= 0xDFFF))
         return false;
     i += len;
     cp = v;
@@ -173,14 +187,20 @@ bool decodeEntity(const char *s, size_t n, size_t &i, char32_t &cp)
 {
     size_t j = i + 1;
     size_t end = j;
-    while (end < n && end - j < 12 && s[end] != ';' && s[end] != '\0') ++end;
+    while (end < n && end - j < 12 && s[end] != ';' && s[end] != '\0')
+        ++end;
     if (end >= n || s[end] != ';') return false;
     std::string_view name(s + j, end - j);
-    if (name == "lt") cp = '<';
-    else if (name == "gt") cp = '>';
-    else if (name == "amp") cp = '&';
-    else if (name == "quot") cp = '"';
-    else if (name == "apos") cp = '\'';
+    if (name == "lt")
+        cp = '<';
+    else if (name == "gt")
+        cp = '>';
+    else if (name == "amp")
+        cp = '&';
+    else if (name == "quot")
+        cp = '"';
+    else if (name == "apos")
+        cp = '\'';
     else if (name.size() >= 2 && name[0] == '#') {
         bool hex = name[1] == 'x';
         std::string_view num = name.substr(hex ? 2 : 1);
@@ -219,11 +239,20 @@ char *putUtf8(char *p, char32_t cp)
 char *putEscapedAscii(char *p, char c)
 {
     switch (c) {
-    case '&': std::memcpy(p, "&amp;", 5); return p + 5;
-    case '<': std::memcpy(p, "&lt;", 4); return p + 4;
-    case '>': std::memcpy(p, "&gt;", 4); return p + 4;
-    case '"': std::memcpy(p, "&quot;", 6); return p + 6;
-    default: break;
+    case '&':
+        std::memcpy(p, "&amp;", 5);
+        return p + 5;
+    case '<':
+        std::memcpy(p, "&lt;", 4);
+        return p + 4;
+    case '>':
+        std::memcpy(p, "&gt;", 4);
+        return p + 4;
+    case '"':
+        std::memcpy(p, "&quot;", 6);
+        return p + 6;
+    default:
+        break;
     }
     if (static_cast<unsigned char>(c) < 0x20) {
         *p++ = '&';
@@ -236,9 +265,12 @@ char *putEscapedAscii(char *p, char c)
     return p;
 }
 
-bool needsEscape(unsigned char c) { return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"'; }
+bool needsEscape(unsigned char c)
+{
+    return c < 0x20 || c == '&' || c == '<' || c == '>' || c == '"';
+}
 
-}  // namespace
+} // namespace
 
 CellError parseInteger(std::string_view s, int64_t &out)
 {
@@ -306,12 +338,14 @@ CellError parseDecimal(std::string_view s, std::string &out)
     bool neg = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
     size_t intBegin = i;
-    while (i < s.size() && isDigit(s[i])) ++i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
     std::string_view intPart = s.substr(intBegin, i - intBegin);
     std::string_view fracPart;
     if (i < s.size() && s[i] == '.') {
         size_t fracBegin = ++i;
-        while (i < s.size() && isDigit(s[i])) ++i;
+        while (i < s.size() && isDigit(s[i]))
+            ++i;
         fracPart = s.substr(fracBegin, i - fracBegin);
     }
     if (intPart.empty() && fracPart.empty()) return CellError::NotNumber;
@@ -325,14 +359,15 @@ CellError parseDecimal(std::string_view s, std::string &out)
     }
     if (i != s.size()) return CellError::NotNumber;
 
-    std::string &digitsText = out;  // integer digits then fraction digits, decimal point placed after
+    std::string &digitsText = out; // integer digits then fraction digits, decimal point placed after
     digitsText.clear();
     if (neg) digitsText.push_back('-');
     size_t signLen = digitsText.size();
     if (exponent == 0) {
         digitsText.append(intPart);
         size_t lead = signLen;
-        while (lead + 1 < digitsText.size() && digitsText[lead] == '0') ++lead;
+        while (lead + 1 < digitsText.size() && digitsText[lead] == '0')
+            ++lead;
         digitsText.erase(signLen, lead - signLen);
         if (digitsText.size() == signLen) digitsText.push_back('0');
         if (!fracPart.empty()) {
@@ -342,7 +377,7 @@ CellError parseDecimal(std::string_view s, std::string &out)
     } else {
         std::string all(intPart);
         all.append(fracPart);
-        int64_t point = int64_t(intPart.size()) + exponent;  // digits before the decimal point
+        int64_t point = int64_t(intPart.size()) + exponent; // digits before the decimal point
         if (point <= 0) {
             all.insert(0, size_t(-point) + 1, '0');
             point = 1;
@@ -352,9 +387,11 @@ CellError parseDecimal(std::string_view s, std::string &out)
         std::string ip = all.substr(0, size_t(point));
         std::string fp = all.substr(size_t(point));
         size_t lead = 0;
-        while (lead + 1 < ip.size() && ip[lead] == '0') ++lead;
+        while (lead + 1 < ip.size() && ip[lead] == '0')
+            ++lead;
         digitsText.append(ip, lead);
-        while (!fp.empty() && fp.back() == '0') fp.pop_back();
+        while (!fp.empty() && fp.back() == '0')
+            fp.pop_back();
         if (!fp.empty()) {
             digitsText.push_back('.');
             digitsText.append(fp);
@@ -383,15 +420,24 @@ CellError parseDate(std::string_view s, int dataType, int64_t &out)
         if (!parseTimePart(s, pos, ms)) return bad;
     }
     if (!skipZone(s, pos)) return bad;
-    if (dataType == DataType::DBTime) out = ms;
-    else if (dataType == DataType::DBDate) out = julian * MsecsPerDay;
-    else out = julian * MsecsPerDay + ms;
+    if (dataType == DataType::DBTime)
+        out = ms;
+    else if (dataType == DataType::DBDate)
+        out = julian * MsecsPerDay;
+    else
+        out = julian * MsecsPerDay + ms;
     return CellError::None;
 }
 
-int formatInteger(int64_t v, char *buf) { return int(std::to_chars(buf, buf + 40, v).ptr - buf); }
+int formatInteger(int64_t v, char *buf)
+{
+    return int(std::to_chars(buf, buf + 40, v).ptr - buf);
+}
 
-int formatDouble(double v, char *buf) { return int(std::to_chars(buf, buf + 40, v).ptr - buf); }
+int formatDouble(double v, char *buf)
+{
+    return int(std::to_chars(buf, buf + 40, v).ptr - buf);
+}
 
 bool formatDecimalDouble(double v, std::string &out)
 {
@@ -458,7 +504,8 @@ double decimalToDouble(std::u16string_view s)
         big.resize(s.size());
         p = big.data();
     }
-    for (size_t i = 0; i < s.size(); ++i) p[i] = s[i] < 0x80 ? char(s[i]) : '?';
+    for (size_t i = 0; i < s.size(); ++i)
+        p[i] = s[i] < 0x80 ? char(s[i]) : '?';
     double v = 0;
     std::string_view t(p, s.size());
     if (!t.empty() && t[0] == '+') t.remove_prefix(1);
@@ -507,7 +554,8 @@ bool likeMatch(std::u16string_view s, std::u16string_view p, bool ci)
             return false;
         }
     }
-    while (pi < p.size() && isStar(p[pi])) ++pi;
+    while (pi < p.size() && isStar(p[pi]))
+        ++pi;
     return pi == p.size();
 }
 
@@ -580,15 +628,17 @@ char *writeEscapedUtf8(char *p, std::u16string_view s)
     for (size_t i = 0; i < n; ++i) {
         char16_t c = s[i];
         if (c < 0x80) {
-            if (needsEscape(uint8_t(c))) p = putEscapedAscii(p, char(c));
-            else *p++ = char(c);
+            if (needsEscape(uint8_t(c)))
+                p = putEscapedAscii(p, char(c));
+            else
+                *p++ = char(c);
         } else if (c < 0xD800 || c > 0xDFFF) {
             p = putUtf8(p, c);
         } else if (c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
             p = putUtf8(p, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
         } else {
-            p = putUtf8(p, 0xFFFD);  // a lone surrogate cannot travel in UTF-8
+            p = putUtf8(p, 0xFFFD); // a lone surrogate cannot travel in UTF-8
         }
     }
     return p;
@@ -597,10 +647,12 @@ char *writeEscapedUtf8(char *p, std::u16string_view s)
 char *writeEscapedUtf8(char *p, std::string_view s)
 {
     for (char c : s) {
-        if (needsEscape(uint8_t(c))) p = putEscapedAscii(p, c);
-        else *p++ = c;
+        if (needsEscape(uint8_t(c)))
+            p = putEscapedAscii(p, c);
+        else
+            *p++ = c;
     }
     return p;
 }
 
-}  // namespace qnfa::detail
+} // namespace qnfa::detail

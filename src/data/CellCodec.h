@@ -11,11 +11,21 @@
 
 namespace qnfa::detail {
 
-enum class CellError { None, NotInteger, OutOfRange, NotNumber, NotBoolean, NotDate, NotTime, BadUtf8, BadEntity };
+enum class CellError {
+    None,
+    NotInteger,
+    OutOfRange,
+    NotNumber,
+    NotBoolean,
+    NotDate,
+    NotTime,
+    BadUtf8,
+    BadEntity
+};
 
 // Number and date texts (ASCII; surrounding blanks are ignored).
 CellError parseInteger(std::string_view s, int64_t &out);
-CellError parseBoolean(std::string_view s, int64_t &out);  // true/false (any case) or an integer
+CellError parseBoolean(std::string_view s, int64_t &out); // true/false (any case) or an integer
 CellError parseDouble(std::string_view s, double &out);
 // Exact decimal text, canonical: no '+', no superfluous leading zeros, exponents written out.
 CellError parseDecimal(std::string_view s, std::string &canonical);
@@ -26,8 +36,8 @@ constexpr int64_t MsecsPerDay = 86400000;
 
 // Formatting into a buffer of at least 40 chars; returns the length.
 int formatInteger(int64_t v, char *buf);
-int formatDouble(double v, char *buf);          // shortest text that reads back to the same double
-bool formatDecimalDouble(double v, std::string &out);  // canonical decimal text; false for inf/nan
+int formatDouble(double v, char *buf);                // shortest text that reads back to the same double
+bool formatDecimalDouble(double v, std::string &out); // canonical decimal text; false for inf/nan
 int formatDate(int64_t v, int dataType, char *buf);
 
 // Value comparisons of canonical decimal texts; allocation-free.
@@ -53,8 +63,17 @@ constexpr size_t EscapedUtf8Max = 6;
 char *writeEscapedUtf8(char *p, std::u16string_view s);
 char *writeEscapedUtf8(char *p, std::string_view utf8);
 
-inline std::u16string_view u16(const QString &s) { return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())}; }
-inline std::u16string_view u16(QStringView s) { return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())}; }
-inline QString toQString(std::u16string_view s) { return QString(reinterpret_cast<const QChar *>(s.data()), qsizetype(s.size())); }
+inline std::u16string_view u16(const QString &s)
+{
+    return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())};
+}
+inline std::u16string_view u16(QStringView s)
+{
+    return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())};
+}
+inline QString toQString(std::u16string_view s)
+{
+    return QString(reinterpret_cast<const QChar *>(s.data()), qsizetype(s.size()));
+}
 
-}  // namespace qnfa::detail
+} // namespace qnfa::detail

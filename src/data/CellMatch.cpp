@@ -10,22 +10,43 @@ namespace qnfa::detail {
 
 namespace {
 
-int cmp3(auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); }
+int cmp3(auto a, auto b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 bool isNumberType(int t)
 {
     switch (t) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Bool:
-    case QMetaType::Double: case QMetaType::Float: return true;
-    default: return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool isFractionalType(int t) { return t == QMetaType::Double || t == QMetaType::Float; }
+bool isFractionalType(int t)
+{
+    return t == QMetaType::Double || t == QMetaType::Float;
+}
 
-std::u16string wide(const std::string &ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+std::u16string wide(const std::string &ascii)
+{
+    return std::u16string(ascii.begin(), ascii.end());
+}
 
 std::string utf8Of(const QVariant &v)
 {
@@ -33,7 +54,7 @@ std::string utf8Of(const QVariant &v)
     return std::string(b.constData(), size_t(b.size()));
 }
 
-}  // namespace
+} // namespace
 
 bool CellConst::make(const Column &c, const QVariant &value, CellConst &out)
 {
@@ -86,8 +107,10 @@ bool CellConst::make(const Column &c, const QVariant &value, CellConst &out)
         }
         out.d = dv;
         if (c.kind == Storage::Int) {
-            if (std::trunc(dv) == dv && std::abs(dv) < 9.2e18) out.i = int64_t(dv);
-            else out.asDouble = true;
+            if (std::trunc(dv) == dv && std::abs(dv) < 9.2e18)
+                out.i = int64_t(dv);
+            else
+                out.asDouble = true;
         }
         return true;
     }
@@ -138,14 +161,18 @@ int CellConst::compare(const Column &c, int row, bool ci) const
     case Storage::Int:
         if (asDouble) return cmp3(double(c.ints[size_t(row)]), d);
         return cmp3(c.ints[size_t(row)], i);
-    case Storage::Date: return cmp3(c.ints[size_t(row)], i);
+    case Storage::Date:
+        return cmp3(c.ints[size_t(row)], i);
     case Storage::Float: {
         double x = c.floats[size_t(row)];
-        if (std::isnan(x) || std::isnan(d)) return std::isnan(x) == std::isnan(d) ? 0 : (std::isnan(x) ? 1 : -1);
+        if (std::isnan(x) || std::isnan(d))
+            return std::isnan(x) == std::isnan(d) ? 0 : (std::isnan(x) ? 1 : -1);
         return cmp3(x, d);
     }
-    case Storage::Decimal: return compareDecimal(c.view(row), text);
-    case Storage::Text: return compareText(c.view(row), text, ci);
+    case Storage::Decimal:
+        return compareDecimal(c.view(row), text);
+    case Storage::Text:
+        return compareText(c.view(row), text, ci);
     }
     return 0;
 }
@@ -158,4 +185,4 @@ bool CellConst::matches(const Column &c, int row, bool ci, bool partial) const
     return compare(c, row, ci) == 0;
 }
 
-}  // namespace qnfa::detail
+} // namespace qnfa::detail

@@ -15,10 +15,10 @@ struct CellConst
 {
     Storage kind = Storage::Text;
     bool isNull = false;
-    bool asDouble = false;  // an integer column compared with a fractional number
+    bool asDouble = false; // an integer column compared with a fractional number
     int64_t i = 0;
     double d = 0;
-    std::u16string text;  // Text: the text; Decimal: canonical decimal text
+    std::u16string text; // Text: the text; Decimal: canonical decimal text
 
     // False when the value has no meaning in the column (a word for a number column, a bad date).
     static bool make(const Column &c, const QVariant &value, CellConst &out);
@@ -28,4 +28,4 @@ struct CellConst
     bool matches(const Column &c, int row, bool caseInsensitive, bool partial) const;
 };
 
-}  // namespace qnfa::detail
+} // namespace qnfa::detail

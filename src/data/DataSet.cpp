@@ -45,8 +45,10 @@ bool DataSetPrivate::before(int a, int b) const
 
 void DataSetPrivate::resort()
 {
-    if (sortKeys.empty()) std::sort(view.begin(), view.end());
-    else std::sort(view.begin(), view.end(), [this](int a, int b) { return before(a, b); });
+    if (sortKeys.empty())
+        std::sort(view.begin(), view.end());
+    else
+        std::sort(view.begin(), view.end(), [this](int a, int b) { return before(a, b); });
 }
 
 void DataSetPrivate::rebuild()
@@ -121,26 +123,34 @@ void DataSetPrivate::dropEdit()
 
 void DataSetPrivate::changed()
 {
-    if (disableCount) pendingChange = true;
-    else Q_EMIT q->dataSetChanged();
+    if (disableCount)
+        pendingChange = true;
+    else
+        Q_EMIT q->dataSetChanged();
 }
 
 void DataSetPrivate::scrolled()
 {
-    if (disableCount) pendingChange = true;
-    else Q_EMIT q->afterScroll();
+    if (disableCount)
+        pendingChange = true;
+    else
+        Q_EMIT q->afterScroll();
 }
 
 void DataSetPrivate::recordChanged(int field)
 {
-    if (disableCount) pendingChange = true;
-    else Q_EMIT q->recordChanged(field);
+    if (disableCount)
+        pendingChange = true;
+    else
+        Q_EMIT q->recordChanged(field);
 }
 
 void DataSetPrivate::stateChanged()
 {
-    if (disableCount) pendingChange = true;
-    else Q_EMIT q->stateChanged();
+    if (disableCount)
+        pendingChange = true;
+    else
+        Q_EMIT q->stateChanged();
 }
 
 void DataSetPrivate::rowsRemoved(const std::vector<int> &rows)
@@ -152,13 +162,15 @@ void DataSetPrivate::rowsRemoved(const std::vector<int> &rows)
         int r = view[i];
         auto it = std::lower_bound(rows.begin(), rows.end(), r);
         if (it != rows.end() && *it == r) {
-            if (int(i) < pos) ++removedBefore;
-            else if (int(i) == pos) currentGone = true;
+            if (int(i) < pos)
+                ++removedBefore;
+            else if (int(i) == pos)
+                currentGone = true;
             continue;
         }
         view[out++] = r - int(it - rows.begin());
     }
-    if (out == view.size()) return;  // none of ours
+    if (out == view.size()) return; // none of ours
     view.resize(out);
     pos -= removedBefore;
     if (pos >= int(view.size())) pos = int(view.size()) - 1;
@@ -195,7 +207,10 @@ void DataSetPrivate::rowAppended(int row)
 
 DataSet::DataSet(QObject *parent) : QObject(parent), d(new DataSetPrivate(this)) {}
 
-DataSet::~DataSet() { delete d; }
+DataSet::~DataSet()
+{
+    delete d;
+}
 
 void DataSet::setRecordset(const Recordset &rs)
 {
@@ -222,8 +237,14 @@ void DataSet::setRecordset(const Recordset &rs)
     d->scrolled();
 }
 
-Recordset DataSet::recordset() const { return d->rs; }
-bool DataSet::isOpen() const { return d->isOpen(); }
+Recordset DataSet::recordset() const
+{
+    return d->rs;
+}
+bool DataSet::isOpen() const
+{
+    return d->isOpen();
+}
 
 void DataSet::close()
 {
@@ -245,19 +266,37 @@ DataSet *DataSet::clone(QObject *parent) const
     return c;
 }
 
-DataSet::State DataSet::state() const { return d->state; }
+DataSet::State DataSet::state() const
+{
+    return d->state;
+}
 
-int DataSet::recordCount() const { return int(d->view.size()); }
-bool DataSet::isEmpty() const { return d->view.empty(); }
-int DataSet::recNo() const { return d->pos + 1; }
+int DataSet::recordCount() const
+{
+    return int(d->view.size());
+}
+bool DataSet::isEmpty() const
+{
+    return d->view.empty();
+}
+int DataSet::recNo() const
+{
+    return d->pos + 1;
+}
 void DataSet::setRecNo(int recNo)
 {
     if (d->view.empty()) return;
     d->checkBrowse();
     d->setPos(recNo - 1);
 }
-bool DataSet::bof() const { return d->bof; }
-bool DataSet::eof() const { return d->eof; }
+bool DataSet::bof() const
+{
+    return d->bof;
+}
+bool DataSet::eof() const
+{
+    return d->eof;
+}
 
 void DataSet::first()
 {
@@ -277,12 +316,18 @@ void DataSet::last()
     d->eof = true;
 }
 
-void DataSet::next() { moveBy(1); }
-void DataSet::prior() { moveBy(-1); }
+void DataSet::next()
+{
+    moveBy(1);
+}
+void DataSet::prior()
+{
+    moveBy(-1);
+}
 
 int DataSet::moveBy(int distance)
 {
-    if (!d->isOpen()) return 0;
+    if (!d->isOpen() || distance == 0) return 0;
     d->checkBrowse();
     if (d->view.empty()) {
         d->bof = d->eof = true;
@@ -303,7 +348,10 @@ int DataSet::rowAt(int recNo) const
     return recNo >= 1 && recNo <= int(d->view.size()) ? d->view[size_t(recNo - 1)] : -1;
 }
 
-int DataSet::currentRow() const { return d->currentRow(); }
+int DataSet::currentRow() const
+{
+    return d->currentRow();
+}
 
 int DataSet::recNoOfRow(int row) const
 {
@@ -311,16 +359,43 @@ int DataSet::recNoOfRow(int row) const
     return it == d->view.end() ? 0 : int(it - d->view.begin()) + 1;
 }
 
-int DataSet::fieldCount() const { return d->rs.fieldCount(); }
-const FieldDef &DataSet::fieldDef(int index) const { return d->rs.field(index); }
-int DataSet::fieldIndex(const QString &name) const { return d->rs.fieldIndex(name); }
+int DataSet::fieldCount() const
+{
+    return d->rs.fieldCount();
+}
+const FieldDef &DataSet::fieldDef(int index) const
+{
+    return d->rs.field(index);
+}
+int DataSet::fieldIndex(const QString &name) const
+{
+    return d->rs.fieldIndex(name);
+}
 
-QVariant DataSet::fieldValue(const QString &name) const { return fieldValue(d->warnField(name)); }
-QVariant DataSet::fieldValue(int field) const { return d->rs.value(d->currentRow(), field); }
-QString DataSet::fieldText(const QString &name) const { return d->rs.text(d->currentRow(), d->warnField(name)); }
-bool DataSet::fieldIsNull(const QString &name) const { return d->rs.isNull(d->currentRow(), d->warnField(name)); }
-QVariant DataSet::value(int recNo, int field) const { return d->rs.value(rowAt(recNo), field); }
-QString DataSet::text(int recNo, int field) const { return d->rs.text(rowAt(recNo), field); }
+QVariant DataSet::fieldValue(const QString &name) const
+{
+    return fieldValue(d->warnField(name));
+}
+QVariant DataSet::fieldValue(int field) const
+{
+    return d->rs.value(d->currentRow(), field);
+}
+QString DataSet::fieldText(const QString &name) const
+{
+    return d->rs.text(d->currentRow(), d->warnField(name));
+}
+bool DataSet::fieldIsNull(const QString &name) const
+{
+    return d->rs.isNull(d->currentRow(), d->warnField(name));
+}
+QVariant DataSet::value(int recNo, int field) const
+{
+    return d->rs.value(rowAt(recNo), field);
+}
+QString DataSet::text(int recNo, int field) const
+{
+    return d->rs.text(rowAt(recNo), field);
+}
 
 bool DataSet::locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options)
 {
@@ -337,13 +412,15 @@ int DataSet::findRecNo(const QString &keyFields, const QVariant &keyValues, Loca
     QStringList names = keyFields.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
     QVariantList values;
     if (names.size() == 1) {
-        QVariantList list = keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList();
+        QVariantList list =
+            keyValues.typeId() == QMetaType::QVariantList ? keyValues.toList() : QVariantList();
         values << (list.size() == 1 ? list.first() : keyValues);
     } else if (keyValues.canConvert<QVariantList>()) {
         values = keyValues.toList();
     }
     if (names.isEmpty() || values.size() != names.size()) {
-        d->lastError = QStringLiteral("查找条件有误：%1 个字段对应 %2 个值").arg(names.size()).arg(values.size());
+        d->lastError =
+            QStringLiteral("查找条件有误：%1 个字段对应 %2 个值").arg(names.size()).arg(values.size());
         return 0;
     }
     struct Key
@@ -359,7 +436,7 @@ int DataSet::findRecNo(const QString &keyFields, const QVariant &keyValues, Loca
             return 0;
         }
         Key k{&d->data->cols[size_t(f)], {}};
-        if (!CellConst::make(*k.col, values[i], k.value)) return 0;  // a value no cell of the field can hold
+        if (!CellConst::make(*k.col, values[i], k.value)) return 0; // a value no cell of the field can hold
         keys.push_back(std::move(k));
     }
     const bool ci = options.testFlag(CaseInsensitive);
@@ -401,7 +478,10 @@ bool DataSet::setFilter(const QString &filter)
     return true;
 }
 
-QString DataSet::filter() const { return d->filterText; }
+QString DataSet::filter() const
+{
+    return d->filterText;
+}
 
 void DataSet::setFiltered(bool on)
 {
@@ -420,7 +500,10 @@ void DataSet::setFiltered(bool on)
     }
 }
 
-bool DataSet::filtered() const { return d->filtered; }
+bool DataSet::filtered() const
+{
+    return d->filtered;
+}
 
 bool DataSet::setSort(const QString &sort)
 {
@@ -446,8 +529,14 @@ bool DataSet::setSort(const QString &sort)
     return true;
 }
 
-QString DataSet::sort() const { return d->sortText; }
-QString DataSet::lastError() const { return d->lastError; }
+QString DataSet::sort() const
+{
+    return d->sortText;
+}
+QString DataSet::lastError() const
+{
+    return d->lastError;
+}
 
 void DataSet::edit()
 {
@@ -523,8 +612,10 @@ void DataSet::cancel()
     const int row = d->rs.rowOfId(d->editId);
     if (row >= 0) {
         for (int f = 0; f < d->rs.fieldCount() && f < d->savedText.size(); ++f) {
-            if (d->savedNull[size_t(f)]) d->rs.setNull(row, f);
-            else d->rs.setText(row, f, d->savedText[f]);
+            if (d->savedNull[size_t(f)])
+                d->rs.setNull(row, f);
+            else
+                d->rs.setText(row, f, d->savedText[f]);
         }
     }
     d->dropEdit();
@@ -553,7 +644,10 @@ void DataSet::deleteRecords(const QList<int> &recNos)
     d->rs.removeRows(rows);
 }
 
-DataSet::Bookmark DataSet::bookmark() const { return d->currentId(); }
+DataSet::Bookmark DataSet::bookmark() const
+{
+    return d->currentId();
+}
 
 bool DataSet::gotoBookmark(Bookmark bookmark)
 {
@@ -586,8 +680,14 @@ void DataSet::enableControls()
     if (d->currentId() != d->idAtDisable) Q_EMIT afterScroll();
 }
 
-bool DataSet::controlsDisabled() const { return d->disableCount > 0; }
+bool DataSet::controlsDisabled() const
+{
+    return d->disableCount > 0;
+}
 
-const std::vector<int> &DataSet::viewRows() const { return d->view; }
+const std::vector<int> &DataSet::viewRows() const
+{
+    return d->view;
+}
 
-}  // namespace qnfa
+} // namespace qnfa

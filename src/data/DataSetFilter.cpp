@@ -11,7 +11,7 @@ struct Token
     enum Type { End, Name, Number, String, Date, Op, LParen, RParen, Comma, Bad };
     Type type = End;
     QString text;
-    int pos = 0;  // 1-based character position, for messages
+    int pos = 0; // 1-based character position, for messages
 };
 
 class Lexer
@@ -21,7 +21,8 @@ public:
 
     Token next()
     {
-        while (m_i < m_s.size() && m_s.at(m_i).isSpace()) ++m_i;
+        while (m_i < m_s.size() && m_s.at(m_i).isSpace())
+            ++m_i;
         Token t;
         t.pos = int(m_i) + 1;
         if (m_i >= m_s.size()) return t;
@@ -34,7 +35,8 @@ public:
             t.type = Token::Op;
             t.text = c;
             ++m_i;
-            if (m_i < m_s.size() && (m_s.at(m_i) == u'=' || (c == u'<' && m_s.at(m_i) == u'>'))) t.text += m_s.at(m_i++);
+            if (m_i < m_s.size() && (m_s.at(m_i) == u'=' || (c == u'<' && m_s.at(m_i) == u'>')))
+                t.text += m_s.at(m_i++);
             if (t.text == u"!") t.type = Token::Bad;
         } else if (c == u'\'' || c == u'#') {
             t.type = c == u'\'' ? Token::String : Token::Date;
@@ -74,7 +76,8 @@ public:
             while (m_i < m_s.size()) {
                 QChar x = m_s.at(m_i);
                 bool exp = (x == u'e' || x == u'E');
-                bool signAfterExp = (x == u'-' || x == u'+') && (m_s.at(m_i - 1) == u'e' || m_s.at(m_i - 1) == u'E');
+                bool signAfterExp =
+                    (x == u'-' || x == u'+') && (m_s.at(m_i - 1) == u'e' || m_s.at(m_i - 1) == u'E');
                 if (!(x.isDigit() || x == u'.' || exp || signAfterExp)) break;
                 ++m_i;
             }
@@ -82,8 +85,9 @@ public:
         } else if (c.isLetter() || c == u'_' || c.unicode() >= 0x80) {
             t.type = Token::Name;
             qsizetype b = m_i;
-            while (m_i < m_s.size() && (m_s.at(m_i).isLetterOrNumber() || m_s.at(m_i) == u'_' ||
-                                        m_s.at(m_i) == u'.' || m_s.at(m_i).unicode() >= 0x80) &&
+            while (m_i < m_s.size() &&
+                   (m_s.at(m_i).isLetterOrNumber() || m_s.at(m_i) == u'_' || m_s.at(m_i) == u'.' ||
+                    m_s.at(m_i).unicode() >= 0x80) &&
                    !m_s.at(m_i).isSpace())
                 ++m_i;
             t.text = m_s.mid(b, m_i - b);
@@ -114,7 +118,8 @@ public:
     {
         auto node = expr();
         if (node && m_tok.type != Token::End) node = fail(QStringLiteral("多余的内容“%1”").arg(m_tok.text));
-        if (!node && error) *error = QStringLiteral("筛选条件有误（第 %1 个字符处）：%2").arg(m_errPos).arg(m_error);
+        if (!node && error)
+            *error = QStringLiteral("筛选条件有误（第 %1 个字符处）：%2").arg(m_errPos).arg(m_error);
         return node;
     }
 
@@ -134,7 +139,8 @@ private:
         }
         return nullptr;
     }
-    std::unique_ptr<FilterNode> binary(FilterNode::Kind k, std::unique_ptr<FilterNode> l, std::unique_ptr<FilterNode> r)
+    std::unique_ptr<FilterNode> binary(FilterNode::Kind k, std::unique_ptr<FilterNode> l,
+                                       std::unique_ptr<FilterNode> r)
     {
         auto n = std::make_unique<FilterNode>();
         n->kind = k;
@@ -205,14 +211,16 @@ private:
             if (m_tok.type != Token::Op) return fail(QStringLiteral("缺少比较运算符"));
             Token op = m_tok;
             advance();
-            if (m_tok.type != Token::Name || isWord(m_tok, "null")) return fail(QStringLiteral("比较的一边应是字段名"));
+            if (m_tok.type != Token::Name || isWord(m_tok, "null"))
+                return fail(QStringLiteral("比较的一边应是字段名"));
             Token name = m_tok;
             advance();
             static const QHash<QString, QString> mirrored{{"<", ">"}, {">", "<"}, {"<=", ">="}, {">=", "<="}};
             return comparison(name, Token{Token::Op, mirrored.value(op.text, op.text), op.pos}, first);
         }
         if (first.type != Token::Name || isWord(first, "null"))
-            return fail(first.type == Token::End ? QStringLiteral("条件不完整") : QStringLiteral("此处应是字段名"));
+            return fail(first.type == Token::End ? QStringLiteral("条件不完整")
+                                                 : QStringLiteral("此处应是字段名"));
         advance();
         if (isWord(m_tok, "is")) {
             advance();
@@ -274,10 +282,9 @@ private:
     {
         int f = fieldOf(name);
         if (f < 0) return nullptr;
-        static const QHash<QString, FilterNode::Op> ops{{"=", FilterNode::Eq}, {"<>", FilterNode::Ne},
-                                                        {"!=", FilterNode::Ne}, {"<", FilterNode::Lt},
-                                                        {">", FilterNode::Gt}, {"<=", FilterNode::Le},
-                                                        {">=", FilterNode::Ge}};
+        static const QHash<QString, FilterNode::Op> ops{
+            {"=", FilterNode::Eq}, {"<>", FilterNode::Ne}, {"!=", FilterNode::Ne}, {"<", FilterNode::Lt},
+            {">", FilterNode::Gt}, {"<=", FilterNode::Le}, {">=", FilterNode::Ge}};
         auto it = ops.constFind(op.text);
         if (it == ops.cend()) return fail(QStringLiteral("无法识别的比较运算符“%1”").arg(op.text));
         auto n = std::make_unique<FilterNode>();
@@ -293,7 +300,7 @@ private:
     }
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<FilterNode> compileFilter(const QString &text, const Recordset &rs, QString *error)
 {
@@ -301,35 +308,77 @@ std::unique_ptr<FilterNode> compileFilter(const QString &text, const Recordset &
     return p.parseAll(error);
 }
 
-bool evalFilter(const FilterNode &n, const Recordset &rs, const RecordsetData &d, int row)
+namespace {
+
+// Three-valued, as SQL: a comparison with a null cell is unknown, and NOT unknown stays unknown.
+enum Truth : uint8_t { False, True, Unknown };
+
+Truth eval3(const FilterNode &n, const Recordset &rs, const RecordsetData &d, int row)
 {
     switch (n.kind) {
-    case FilterNode::And: return evalFilter(*n.left, rs, d, row) && evalFilter(*n.right, rs, d, row);
-    case FilterNode::Or: return evalFilter(*n.left, rs, d, row) || evalFilter(*n.right, rs, d, row);
-    case FilterNode::Not: return !evalFilter(*n.left, rs, d, row);
-    case FilterNode::IsNull: return d.cols[size_t(n.field)].nulls.test(size_t(row));
-    case FilterNode::IsNotNull: return !d.cols[size_t(n.field)].nulls.test(size_t(row));
+    case FilterNode::And: {
+        Truth a = eval3(*n.left, rs, d, row);
+        if (a == False) return False;
+        Truth b = eval3(*n.right, rs, d, row);
+        return b == False ? False : (a == True && b == True ? True : Unknown);
+    }
+    case FilterNode::Or: {
+        Truth a = eval3(*n.left, rs, d, row);
+        if (a == True) return True;
+        Truth b = eval3(*n.right, rs, d, row);
+        return b == True ? True : (a == False && b == False ? False : Unknown);
+    }
+    case FilterNode::Not: {
+        Truth a = eval3(*n.left, rs, d, row);
+        return a == Unknown ? Unknown : (a == True ? False : True);
+    }
+    case FilterNode::IsNull:
+        return d.cols[size_t(n.field)].nulls.test(size_t(row)) ? True : False;
+    case FilterNode::IsNotNull:
+        return d.cols[size_t(n.field)].nulls.test(size_t(row)) ? False : True;
     case FilterNode::Like: {
         const Column &c = d.cols[size_t(n.field)];
-        if (c.nulls.test(size_t(row))) return false;
-        if (c.kind == Storage::Text) return likeMatch(c.view(row), n.pattern, true);
-        return likeMatch(u16(rs.text(row, n.field)), n.pattern, true);
+        if (c.nulls.test(size_t(row))) return Unknown;
+        bool m = c.kind == Storage::Text ? likeMatch(c.view(row), n.pattern, true)
+                                         : likeMatch(u16(rs.text(row, n.field)), n.pattern, true);
+        return m ? True : False;
     }
     case FilterNode::Compare: {
         const Column &c = d.cols[size_t(n.field)];
-        if (c.nulls.test(size_t(row))) return false;
+        if (c.nulls.test(size_t(row))) return Unknown;
         int r = n.value.compare(c, row, true);
+        bool m = false;
         switch (n.op) {
-        case FilterNode::Eq: return r == 0;
-        case FilterNode::Ne: return r != 0;
-        case FilterNode::Lt: return r < 0;
-        case FilterNode::Gt: return r > 0;
-        case FilterNode::Le: return r <= 0;
-        case FilterNode::Ge: return r >= 0;
+        case FilterNode::Eq:
+            m = r == 0;
+            break;
+        case FilterNode::Ne:
+            m = r != 0;
+            break;
+        case FilterNode::Lt:
+            m = r < 0;
+            break;
+        case FilterNode::Gt:
+            m = r > 0;
+            break;
+        case FilterNode::Le:
+            m = r <= 0;
+            break;
+        case FilterNode::Ge:
+            m = r >= 0;
+            break;
         }
+        return m ? True : False;
     }
     }
-    return false;
+    return Unknown;
+}
+
+} // namespace
+
+bool evalFilter(const FilterNode &n, const Recordset &rs, const RecordsetData &d, int row)
+{
+    return eval3(n, rs, d, row) == True;
 }
 
 bool parseSort(const QString &text, const Recordset &rs, std::vector<SortKey> &keys, QString *error)
@@ -339,7 +388,7 @@ bool parseSort(const QString &text, const Recordset &rs, std::vector<SortKey> &k
     for (const QString &raw : parts) {
         QString part = raw.trimmed();
         if (part.isEmpty()) {
-            if (parts.size() == 1) break;  // no sort
+            if (parts.size() == 1) break; // no sort
             if (error) *error = QStringLiteral("排序条件有误：逗号之间缺少字段名");
             return false;
         }
@@ -348,7 +397,8 @@ bool parseSort(const QString &text, const Recordset &rs, std::vector<SortKey> &k
         int space = int(part.lastIndexOf(u' '));
         if (space > 0) {
             QString dir = part.mid(space + 1);
-            if (dir.compare(u"DESC", Qt::CaseInsensitive) == 0 || dir.compare(u"ASC", Qt::CaseInsensitive) == 0) {
+            if (dir.compare(u"DESC", Qt::CaseInsensitive) == 0 ||
+                dir.compare(u"ASC", Qt::CaseInsensitive) == 0) {
                 k.descending = dir.compare(u"DESC", Qt::CaseInsensitive) == 0;
                 name = part.left(space).trimmed();
             }
@@ -365,4 +415,4 @@ bool parseSort(const QString &text, const Recordset &rs, std::vector<SortKey> &k
     return true;
 }
 
-}  // namespace qnfa::detail
+} // namespace qnfa::detail

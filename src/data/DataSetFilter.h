@@ -11,7 +11,8 @@
 //              | field IS [NOT] NULL               (also field = NULL, field <> NULL)
 //   field     := name | [name with any characters]
 //   literal   := number | 'text' ('' is one quote) | #date#
-// Text compares without regard to case, as ADO filters do; a null cell satisfies no comparison.
+// Text compares without regard to case, as ADO filters do. A null cell satisfies no comparison and no
+// LIKE, also under NOT (three-valued, as in SQL); only IS NULL finds it.
 
 #include "CellMatch.h"
 
@@ -46,4 +47,4 @@ struct SortKey
 // "a, b DESC, c ASC". False with the reason when a field is unknown or the text is malformed.
 bool parseSort(const QString &text, const Recordset &rs, std::vector<SortKey> &keys, QString *error);
 
-}  // namespace qnfa::detail
+} // namespace qnfa::detail

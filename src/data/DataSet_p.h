@@ -17,15 +17,15 @@ public:
 
     DataSet *q;
     Recordset rs;
-    RecordsetData *data = nullptr;  // rs's storage while open
-    std::vector<int> view;          // recordset rows in display order
-    int pos = -1;                   // index into view; -1 when none
+    RecordsetData *data = nullptr; // rs's storage while open
+    std::vector<int> view;         // recordset rows in display order
+    int pos = -1;                  // index into view; -1 when none
     bool bof = true;
     bool eof = true;
     DataSet::State state = DataSet::Inactive;
 
     QString filterText;
-    std::unique_ptr<detail::FilterNode> filter;  // compiled against rs
+    std::unique_ptr<detail::FilterNode> filter; // compiled against rs
     bool filtered = false;
     QString sortText;
     std::vector<detail::SortKey> sortKeys;
@@ -50,12 +50,12 @@ public:
     void attach(const Recordset &r);
     void detach();
     bool passes(int row) const { return !filterActive() || detail::evalFilter(*filter, rs, *data, row); }
-    bool before(int a, int b) const;  // sort order, ties by recordset row
-    void rebuild();                   // filter and sort from scratch; cursor to the first row
+    bool before(int a, int b) const; // sort order, ties by recordset row
+    void rebuild();                  // filter and sort from scratch; cursor to the first row
     void resort();
-    void reposition();                // after a post: the edited row's place under filter and sort
+    void reposition(); // after a post: the edited row's place under filter and sort
     int warnField(const QString &name) const;
-    void setPos(int p);               // moves and tells, as navigation does
+    void setPos(int p); // moves and tells, as navigation does
     void checkBrowse();
     void dropEdit();
 
@@ -69,4 +69,4 @@ public:
     void rowAppended(int row) override;
 };
 
-}  // namespace qnfa
+} // namespace qnfa

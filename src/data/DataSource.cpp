@@ -9,7 +9,8 @@ DataSource::~DataSource() = default;
 void DataSource::setDataSet(DataSet *dataSet)
 {
     if (m_dataSet == dataSet) return;
-    for (const auto &c : std::as_const(m_connections)) disconnect(c);
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
     m_connections.clear();
     m_dataSet = dataSet;
     if (dataSet) {
@@ -35,7 +36,10 @@ void DataSource::setDataSet(DataSet *dataSet)
     Q_EMIT dataSetReplaced(dataSet);
 }
 
-DataSet *DataSource::dataSet() const { return m_dataSet; }
+DataSet *DataSource::dataSet() const
+{
+    return m_dataSet;
+}
 
 void DataSource::setEnabled(bool on)
 {
@@ -45,6 +49,9 @@ void DataSource::setEnabled(bool on)
     if (on && m_dataSet) Q_EMIT dataChange(-1);
 }
 
-bool DataSource::isEnabled() const { return m_enabled; }
+bool DataSource::isEnabled() const
+{
+    return m_enabled;
+}
 
-}  // namespace qnfa
+} // namespace qnfa

@@ -16,15 +16,15 @@ public:
     explicit DataSource(QObject *parent = nullptr);
     ~DataSource() override;
 
-    void setDataSet(DataSet *dataSet);  // not owned
+    void setDataSet(DataSet *dataSet); // not owned
     DataSet *dataSet() const;
     void setEnabled(bool on);
     bool isEnabled() const;
 
 Q_SIGNALS:
-    void dataSetReplaced(DataSet *dataSet);  // setDataSet with another dataset (also none)
-    void dataChange(int field);              // OnDataChange: scroll (-1), reload (-1) or a field edit
-    void dataSetChanged();                   // the dataset's rows or their order changed
+    void dataSetReplaced(DataSet *dataSet); // setDataSet with another dataset (also none)
+    void dataChange(int field);             // OnDataChange: scroll (-1), reload (-1) or a field edit
+    void dataSetChanged();                  // the dataset's rows or their order changed
     void stateChange();
 
 private:
@@ -33,4 +33,4 @@ private:
     QList<QMetaObject::Connection> m_connections;
 };
 
-}  // namespace qnfa
+} // namespace qnfa

@@ -26,12 +26,17 @@ bool FieldDef::isInteger() const
     case DataType::UnsignedTinyInt:
     case DataType::UnsignedSmallInt:
     case DataType::UnsignedInt:
-    case DataType::UnsignedBigInt: return true;
-    default: return false;
+    case DataType::UnsignedBigInt:
+        return true;
+    default:
+        return false;
     }
 }
 
-bool FieldDef::isFloat() const { return dataType == DataType::Single || dataType == DataType::Double; }
+bool FieldDef::isFloat() const
+{
+    return dataType == DataType::Single || dataType == DataType::Double;
+}
 
 bool FieldDef::isDecimal() const
 {
@@ -39,7 +44,10 @@ bool FieldDef::isDecimal() const
            dataType == DataType::VarNumeric;
 }
 
-bool FieldDef::isBcd() const { return isDecimal(); }
+bool FieldDef::isBcd() const
+{
+    return isDecimal();
+}
 
 bool FieldDef::isDate() const
 {
@@ -47,14 +55,20 @@ bool FieldDef::isDate() const
            dataType == DataType::DBTimeStamp;
 }
 
-bool FieldDef::isText() const { return !isInteger() && !isFloat() && !isDecimal() && !isDate(); }
+bool FieldDef::isText() const
+{
+    return !isInteger() && !isFloat() && !isDecimal() && !isDate();
+}
 
 Recordset::Recordset() = default;
 Recordset::Recordset(const QList<FieldDef> &fields) : d(new RecordsetData(fields)) {}
 Recordset::Recordset(QSharedPointer<RecordsetData> data) : d(std::move(data)) {}
 Recordset::~Recordset() = default;
 
-bool Recordset::isValid() const { return !d.isNull(); }
+bool Recordset::isValid() const
+{
+    return !d.isNull();
+}
 
 Recordset Recordset::copy() const
 {
@@ -62,9 +76,15 @@ Recordset Recordset::copy() const
     return Recordset(QSharedPointer<RecordsetData>(new RecordsetData(*d)));
 }
 
-bool Recordset::sharesWith(const Recordset &other) const { return d && d == other.d; }
+bool Recordset::sharesWith(const Recordset &other) const
+{
+    return d && d == other.d;
+}
 
-int Recordset::fieldCount() const { return d ? int(d->fields.size()) : 0; }
+int Recordset::fieldCount() const
+{
+    return d ? int(d->fields.size()) : 0;
+}
 
 const FieldDef &Recordset::field(int index) const
 {
@@ -73,7 +93,10 @@ const FieldDef &Recordset::field(int index) const
     return d->fields[index];
 }
 
-QList<FieldDef> Recordset::fields() const { return d ? d->fields : QList<FieldDef>(); }
+QList<FieldDef> Recordset::fields() const
+{
+    return d ? d->fields : QList<FieldDef>();
+}
 
 int Recordset::fieldIndex(const QString &name) const
 {
@@ -82,7 +105,10 @@ int Recordset::fieldIndex(const QString &name) const
     return it == d->byName.cend() ? -1 : *it;
 }
 
-int Recordset::rowCount() const { return d ? d->rows : 0; }
+int Recordset::rowCount() const
+{
+    return d ? d->rows : 0;
+}
 
 static bool validCell(const RecordsetData *d, int row, int field)
 {
@@ -99,18 +125,23 @@ QVariant Recordset::value(int row, int field) const
     if (isNull(row, field)) return {};
     const Column &c = d->cols[size_t(field)];
     switch (c.kind) {
-    case Storage::Int: return QVariant(qlonglong(c.ints[size_t(row)]));
-    case Storage::Float: return QVariant(c.floats[size_t(row)]);
-    case Storage::Decimal: return QVariant(detail::decimalToDouble(c.view(row)));
+    case Storage::Int:
+        return QVariant(qlonglong(c.ints[size_t(row)]));
+    case Storage::Float:
+        return QVariant(c.floats[size_t(row)]);
+    case Storage::Decimal:
+        return QVariant(detail::decimalToDouble(c.view(row)));
     case Storage::Date: {
         int64_t v = c.ints[size_t(row)];
         if (c.dataType == DataType::DBTime) return QVariant(QTime::fromMSecsSinceStartOfDay(int(v)));
         int64_t julian = v / detail::MsecsPerDay;
         QDate date = QDate::fromJulianDay(julian);
         if (c.dataType == DataType::DBDate) return QVariant(date);
-        return QVariant(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(v - julian * detail::MsecsPerDay))));
+        return QVariant(
+            QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(v - julian * detail::MsecsPerDay))));
     }
-    case Storage::Text: return QVariant(detail::toQString(c.view(row)));
+    case Storage::Text:
+        return QVariant(detail::toQString(c.view(row)));
     }
     return {};
 }
@@ -121,16 +152,23 @@ QString Recordset::text(int row, int field) const
     const Column &c = d->cols[size_t(field)];
     char buf[48];
     switch (c.kind) {
-    case Storage::Int: return QString::fromLatin1(buf, detail::formatInteger(c.ints[size_t(row)], buf));
-    case Storage::Float: return QString::fromLatin1(buf, detail::formatDouble(c.floats[size_t(row)], buf));
-    case Storage::Date: return QString::fromLatin1(buf, detail::formatDate(c.ints[size_t(row)], c.dataType, buf));
+    case Storage::Int:
+        return QString::fromLatin1(buf, detail::formatInteger(c.ints[size_t(row)], buf));
+    case Storage::Float:
+        return QString::fromLatin1(buf, detail::formatDouble(c.floats[size_t(row)], buf));
+    case Storage::Date:
+        return QString::fromLatin1(buf, detail::formatDate(c.ints[size_t(row)], c.dataType, buf));
     case Storage::Decimal:
-    case Storage::Text: return detail::toQString(c.view(row));
+    case Storage::Text:
+        return detail::toQString(c.view(row));
     }
     return {};
 }
 
-static int cmp3(auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); }
+static int cmp3(auto a, auto b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 int detail::compareCells(const Column &c, int a, int b, bool ci)
 {
@@ -138,15 +176,18 @@ int detail::compareCells(const Column &c, int a, int b, bool ci)
     if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
     switch (c.kind) {
     case Storage::Int:
-    case Storage::Date: return cmp3(c.ints[size_t(a)], c.ints[size_t(b)]);
+    case Storage::Date:
+        return cmp3(c.ints[size_t(a)], c.ints[size_t(b)]);
     case Storage::Float: {
         double x = c.floats[size_t(a)], y = c.floats[size_t(b)];
-        bool xn = std::isnan(x), yn = std::isnan(y);  // NaN after every number, to keep the order strict
+        bool xn = std::isnan(x), yn = std::isnan(y); // NaN after every number, to keep the order strict
         if (xn || yn) return xn == yn ? 0 : (xn ? 1 : -1);
         return cmp3(x, y);
     }
-    case Storage::Decimal: return detail::compareDecimal(c.view(a), c.view(b));
-    case Storage::Text: return detail::compareText(c.view(a), c.view(b), ci);
+    case Storage::Decimal:
+        return detail::compareDecimal(c.view(a), c.view(b));
+    case Storage::Text:
+        return detail::compareText(c.view(a), c.view(b), ci);
     }
     return 0;
 }
@@ -160,7 +201,8 @@ int Recordset::compare(int a, int b, int field, Qt::CaseSensitivity cs) const
 int Recordset::appendRow()
 {
     if (!d) return -1;
-    for (auto &c : d->cols) c.appendNull();
+    for (auto &c : d->cols)
+        c.appendNull();
     d->rowIds.push_back(d->nextId++);
     int row = d->rows++;
     d->touch();
@@ -171,7 +213,8 @@ int Recordset::appendRow()
 void Recordset::removeRow(int row)
 {
     if (!d || row < 0 || row >= d->rows) return;
-    for (auto &c : d->cols) c.erase(row);
+    for (auto &c : d->cols)
+        c.erase(row);
     d->rowIds.erase(d->rowIds.begin() + row);
     --d->rows;
     d->touch();
@@ -192,7 +235,8 @@ void Recordset::removeRows(QList<int> rows)
         removeRow(removed.front());
         return;
     }
-    for (auto &c : d->cols) c.eraseMany(removed);
+    for (auto &c : d->cols)
+        c.eraseMany(removed);
     size_t out = 0, k = 0;
     for (size_t i = 0; i < d->rowIds.size(); ++i) {
         if (k < removed.size() && size_t(removed[k]) == i) {
@@ -213,11 +257,13 @@ namespace {
 bool storeText(Column &c, int row, std::string_view utf8OrAscii, std::u16string_view original)
 {
     switch (c.kind) {
-    case Storage::Text: c.setArena(row, original.data(), original.size()); break;
+    case Storage::Text:
+        c.setArena(row, original.data(), original.size());
+        break;
     case Storage::Int: {
         int64_t v = 0;
         CellError e = c.dataType == DataType::Boolean ? detail::parseBoolean(utf8OrAscii, v)
-                                                       : detail::parseInteger(utf8OrAscii, v);
+                                                      : detail::parseInteger(utf8OrAscii, v);
         if (e != CellError::None) return false;
         c.ints[size_t(row)] = v;
         break;
@@ -246,9 +292,12 @@ bool storeText(Column &c, int row, std::string_view utf8OrAscii, std::u16string_
     return true;
 }
 
-int64_t dateValue(const QDateTime &dt) { return dt.date().toJulianDay() * detail::MsecsPerDay + dt.time().msecsSinceStartOfDay(); }
+int64_t dateValue(const QDateTime &dt)
+{
+    return dt.date().toJulianDay() * detail::MsecsPerDay + dt.time().msecsSinceStartOfDay();
+}
 
-}  // namespace
+} // namespace
 
 bool Recordset::setValue(int row, int field, const QVariant &value)
 {
@@ -259,7 +308,8 @@ bool Recordset::setValue(int row, int field, const QVariant &value)
     }
     Column &c = d->cols[size_t(field)];
     const int type = value.typeId();
-    const bool isString = type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
+    const bool isString =
+        type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
     bool done = false;
     switch (c.kind) {
     case Storage::Text: {
@@ -269,7 +319,8 @@ bool Recordset::setValue(int row, int field, const QVariant &value)
             s = QString::fromLatin1(buf, detail::formatDouble(value.toDouble(), buf));
         } else if (type == QMetaType::QDateTime) {
             char buf[48];
-            s = QString::fromLatin1(buf, detail::formatDate(dateValue(value.toDateTime()), DataType::Date, buf));
+            s = QString::fromLatin1(buf,
+                                    detail::formatDate(dateValue(value.toDateTime()), DataType::Date, buf));
         } else if (type == QMetaType::QDate) {
             s = value.toDate().toString(Qt::ISODate);
         } else {
@@ -319,9 +370,10 @@ bool Recordset::setValue(int row, int field, const QVariant &value)
         if (type == QMetaType::QDateTime) {
             QDateTime dt = value.toDateTime();
             if (!dt.isValid()) return false;
-            c.ints[size_t(row)] = c.dataType == DataType::DBTime   ? dt.time().msecsSinceStartOfDay()
-                                  : c.dataType == DataType::DBDate ? dt.date().toJulianDay() * detail::MsecsPerDay
-                                                                   : dateValue(dt);
+            c.ints[size_t(row)] = c.dataType == DataType::DBTime ? dt.time().msecsSinceStartOfDay()
+                                  : c.dataType == DataType::DBDate
+                                      ? dt.date().toJulianDay() * detail::MsecsPerDay
+                                      : dateValue(dt);
             done = true;
         } else if (type == QMetaType::QDate) {
             QDate date = value.toDate();
@@ -377,8 +429,12 @@ void Recordset::reserve(int rows)
     for (auto &c : d->cols) {
         switch (c.kind) {
         case Storage::Int:
-        case Storage::Date: c.ints.reserve(size_t(rows)); break;
-        case Storage::Float: c.floats.reserve(size_t(rows)); break;
+        case Storage::Date:
+            c.ints.reserve(size_t(rows));
+            break;
+        case Storage::Float:
+            c.floats.reserve(size_t(rows));
+            break;
         case Storage::Text:
         case Storage::Decimal:
             c.offs.reserve(size_t(rows));
@@ -393,17 +449,24 @@ qsizetype Recordset::memoryUsage() const
 {
     if (!d) return 0;
     qsizetype n = qsizetype(d->rowIds.capacity() * sizeof(qint64));
-    for (const auto &c : d->cols) n += c.bytes();
+    for (const auto &c : d->cols)
+        n += c.bytes();
     return n;
 }
 
-quint64 Recordset::revision() const { return d ? d->revision : 0; }
+quint64 Recordset::revision() const
+{
+    return d ? d->revision : 0;
+}
 
 qint64 Recordset::rowId(int row) const
 {
     return d && row >= 0 && row < d->rows ? d->rowIds[size_t(row)] : -1;
 }
 
-int Recordset::rowOfId(qint64 id) const { return d ? d->rowOfId(id) : -1; }
+int Recordset::rowOfId(qint64 id) const
+{
+    return d ? d->rowOfId(id) : -1;
+}
 
-}  // namespace qnfa
+} // namespace qnfa

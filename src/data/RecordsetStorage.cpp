@@ -12,7 +12,8 @@ void BitVector::resize(size_t n, bool value)
     m_size = n;
     if (n > old) {
         // Bits of the last old word beyond the old size may hold anything: set them explicitly.
-        for (size_t i = old; i < n && (i & 63); ++i) assign(i, value);
+        for (size_t i = old; i < n && (i & 63); ++i)
+            assign(i, value);
     }
 }
 
@@ -60,8 +61,12 @@ void Column::resize(int rows)
     nulls.resize(size_t(rows), true);
     switch (kind) {
     case Storage::Int:
-    case Storage::Date: ints.resize(size_t(rows)); break;
-    case Storage::Float: floats.resize(size_t(rows)); break;
+    case Storage::Date:
+        ints.resize(size_t(rows));
+        break;
+    case Storage::Float:
+        floats.resize(size_t(rows));
+        break;
     case Storage::Text:
     case Storage::Decimal:
         offs.resize(size_t(rows));
@@ -75,8 +80,12 @@ void Column::appendNull()
     nulls.push_back(true);
     switch (kind) {
     case Storage::Int:
-    case Storage::Date: ints.push_back(0); break;
-    case Storage::Float: floats.push_back(0); break;
+    case Storage::Date:
+        ints.push_back(0);
+        break;
+    case Storage::Float:
+        floats.push_back(0);
+        break;
     case Storage::Text:
     case Storage::Decimal:
         offs.push_back(0);
@@ -118,8 +127,12 @@ void Column::erase(int row)
     nulls.erase(size_t(row));
     switch (kind) {
     case Storage::Int:
-    case Storage::Date: ints.erase(ints.begin() + row); break;
-    case Storage::Float: floats.erase(floats.begin() + row); break;
+    case Storage::Date:
+        ints.erase(ints.begin() + row);
+        break;
+    case Storage::Float:
+        floats.erase(floats.begin() + row);
+        break;
     case Storage::Text:
     case Storage::Decimal:
         garbage += lens[row];
@@ -130,8 +143,7 @@ void Column::erase(int row)
     }
 }
 
-template <class V>
-static void eraseIndexes(V &v, const std::vector<int> &removed)
+template <class V> static void eraseIndexes(V &v, const std::vector<int> &removed)
 {
     size_t out = 0, r = 0;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -149,11 +161,16 @@ void Column::eraseMany(const std::vector<int> &removed)
     nulls.eraseMany(removed);
     switch (kind) {
     case Storage::Int:
-    case Storage::Date: eraseIndexes(ints, removed); break;
-    case Storage::Float: eraseIndexes(floats, removed); break;
+    case Storage::Date:
+        eraseIndexes(ints, removed);
+        break;
+    case Storage::Float:
+        eraseIndexes(floats, removed);
+        break;
     case Storage::Text:
     case Storage::Decimal:
-        for (int r : removed) garbage += lens[size_t(r)];
+        for (int r : removed)
+            garbage += lens[size_t(r)];
         eraseIndexes(offs, removed);
         eraseIndexes(lens, removed);
         if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
@@ -178,7 +195,7 @@ void Column::shrinkToFit()
     if (arena.capacity() > arena.size() + arena.size() / 16 + 256) arena.shrinkToFit();
 }
 
-}  // namespace detail
+} // namespace detail
 
 RecordsetData::RecordsetData(const QList<FieldDef> &defs) : fields(defs)
 {
@@ -200,9 +217,11 @@ RecordsetData::RecordsetData(const RecordsetData &o)
 
 void RecordsetData::resizeRows(int n)
 {
-    for (auto &c : cols) c.resize(n);
+    for (auto &c : cols)
+        c.resize(n);
     rowIds.resize(size_t(n));
-    for (int i = rows; i < n; ++i) rowIds[size_t(i)] = nextId++;
+    for (int i = rows; i < n; ++i)
+        rowIds[size_t(i)] = nextId++;
     rows = n;
 }
 
@@ -232,4 +251,4 @@ void RecordsetData::notifyAppended(int row)
         if (std::find(observers.begin(), observers.end(), o) != observers.end()) o->rowAppended(row);
 }
 
-}  // namespace qnfa
+} // namespace qnfa

@@ -22,34 +22,56 @@ namespace {
 QString parseStatusText(pugi::xml_parse_status s)
 {
     switch (s) {
-    case pugi::status_unrecognized_tag: return QStringLiteral("无法识别的标记");
-    case pugi::status_bad_pi: return QStringLiteral("处理指令或声明有误");
-    case pugi::status_bad_comment: return QStringLiteral("注释有误");
-    case pugi::status_bad_cdata: return QStringLiteral("CDATA 段有误");
-    case pugi::status_bad_doctype: return QStringLiteral("文档类型声明有误");
-    case pugi::status_bad_pcdata: return QStringLiteral("文本内容有误");
-    case pugi::status_bad_start_element: return QStringLiteral("开始标记有误");
-    case pugi::status_bad_attribute: return QStringLiteral("属性有误（缺少引号或等号，或文档不完整）");
-    case pugi::status_bad_end_element: return QStringLiteral("结束标记有误");
-    case pugi::status_end_element_mismatch: return QStringLiteral("开始标记与结束标记不匹配（文档可能不完整）");
-    case pugi::status_no_document_element: return QStringLiteral("没有根元素");
-    case pugi::status_out_of_memory: return QStringLiteral("内存不足");
-    default: return QStringLiteral("格式错误");
+    case pugi::status_unrecognized_tag:
+        return QStringLiteral("无法识别的标记");
+    case pugi::status_bad_pi:
+        return QStringLiteral("处理指令或声明有误");
+    case pugi::status_bad_comment:
+        return QStringLiteral("注释有误");
+    case pugi::status_bad_cdata:
+        return QStringLiteral("CDATA 段有误");
+    case pugi::status_bad_doctype:
+        return QStringLiteral("文档类型声明有误");
+    case pugi::status_bad_pcdata:
+        return QStringLiteral("文本内容有误");
+    case pugi::status_bad_start_element:
+        return QStringLiteral("开始标记有误");
+    case pugi::status_bad_attribute:
+        return QStringLiteral("属性有误（缺少引号或等号，或文档不完整）");
+    case pugi::status_bad_end_element:
+        return QStringLiteral("结束标记有误");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("开始标记与结束标记不匹配（文档可能不完整）");
+    case pugi::status_no_document_element:
+        return QStringLiteral("没有根元素");
+    case pugi::status_out_of_memory:
+        return QStringLiteral("内存不足");
+    default:
+        return QStringLiteral("格式错误");
     }
 }
 
 QString cellErrorText(CellError e)
 {
     switch (e) {
-    case CellError::NotInteger: return QStringLiteral("不是整数");
-    case CellError::OutOfRange: return QStringLiteral("超出范围");
-    case CellError::NotNumber: return QStringLiteral("不是数字");
-    case CellError::NotBoolean: return QStringLiteral("不是逻辑值");
-    case CellError::NotDate: return QStringLiteral("不是有效的日期");
-    case CellError::NotTime: return QStringLiteral("不是有效的时间");
-    case CellError::BadUtf8: return QStringLiteral("含有无效的 UTF-8 字节");
-    case CellError::BadEntity: return QStringLiteral("含有无法识别的实体引用");
-    case CellError::None: break;
+    case CellError::NotInteger:
+        return QStringLiteral("不是整数");
+    case CellError::OutOfRange:
+        return QStringLiteral("超出范围");
+    case CellError::NotNumber:
+        return QStringLiteral("不是数字");
+    case CellError::NotBoolean:
+        return QStringLiteral("不是逻辑值");
+    case CellError::NotDate:
+        return QStringLiteral("不是有效的日期");
+    case CellError::NotTime:
+        return QStringLiteral("不是有效的时间");
+    case CellError::BadUtf8:
+        return QStringLiteral("含有无效的 UTF-8 字节");
+    case CellError::BadEntity:
+        return QStringLiteral("含有无法识别的实体引用");
+    case CellError::None:
+        break;
     }
     return {};
 }
@@ -77,16 +99,41 @@ void lineAndColumn(const char *data, size_t offset, int &line, int &column)
 bool isSupportedType(int t)
 {
     switch (t) {
-    case DataType::Empty: case DataType::SmallInt: case DataType::Integer: case DataType::Single:
-    case DataType::Double: case DataType::Currency: case DataType::Date: case DataType::BSTR:
-    case DataType::Boolean: case DataType::Variant: case DataType::Decimal: case DataType::TinyInt:
-    case DataType::UnsignedTinyInt: case DataType::UnsignedSmallInt: case DataType::UnsignedInt:
-    case DataType::BigInt: case DataType::UnsignedBigInt: case DataType::Guid: case DataType::Binary:
-    case DataType::Char: case DataType::WChar: case DataType::Numeric: case DataType::DBDate:
-    case DataType::DBTime: case DataType::DBTimeStamp: case DataType::VarNumeric: case DataType::VarChar:
-    case DataType::LongVarChar: case DataType::VarWChar: case DataType::LongVarWChar: case DataType::VarBinary:
-    case DataType::LongVarBinary: return true;
-    default: return false;
+    case DataType::Empty:
+    case DataType::SmallInt:
+    case DataType::Integer:
+    case DataType::Single:
+    case DataType::Double:
+    case DataType::Currency:
+    case DataType::Date:
+    case DataType::BSTR:
+    case DataType::Boolean:
+    case DataType::Variant:
+    case DataType::Decimal:
+    case DataType::TinyInt:
+    case DataType::UnsignedTinyInt:
+    case DataType::UnsignedSmallInt:
+    case DataType::UnsignedInt:
+    case DataType::BigInt:
+    case DataType::UnsignedBigInt:
+    case DataType::Guid:
+    case DataType::Binary:
+    case DataType::Char:
+    case DataType::WChar:
+    case DataType::Numeric:
+    case DataType::DBDate:
+    case DataType::DBTime:
+    case DataType::DBTimeStamp:
+    case DataType::VarNumeric:
+    case DataType::VarChar:
+    case DataType::LongVarChar:
+    case DataType::VarWChar:
+    case DataType::LongVarWChar:
+    case DataType::VarBinary:
+    case DataType::LongVarBinary:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -111,7 +158,7 @@ public:
 
 private:
     QList<FieldDef> m_defs;
-    std::vector<std::string> m_attrNames;  // the row attribute of each field
+    std::vector<std::string> m_attrNames; // the row attribute of each field
     std::unordered_map<std::string_view, int> m_byAttr;
     std::string m_scratch;
     std::string m_decimal;
@@ -144,21 +191,27 @@ bool Reader::read(const char *data, size_t length, Recordset &out)
     }
     pugi::xml_node root = doc.document_element();
     if (std::strcmp(root.name(), "RECORDSET") != 0)
-        return fail(QStringLiteral("记录集 XML 的根元素是 <%1>，应为 <RECORDSET>").arg(QString::fromUtf8(root.name())));
+        return fail(QStringLiteral("记录集 XML 的根元素是 <%1>，应为 <RECORDSET>")
+                        .arg(QString::fromUtf8(root.name())));
 
     pugi::xml_node fields, rowdata;
     for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element) continue;
-        if (!fields && std::strcmp(n.name(), "FIELDS") == 0) fields = n;
-        else if (!rowdata && std::strcmp(n.name(), "ROWDATA") == 0) rowdata = n;
-        else return fail(QStringLiteral("<RECORDSET> 中出现未知或重复的元素 <%1>").arg(QString::fromUtf8(n.name())));
+        if (!fields && std::strcmp(n.name(), "FIELDS") == 0)
+            fields = n;
+        else if (!rowdata && std::strcmp(n.name(), "ROWDATA") == 0)
+            rowdata = n;
+        else
+            return fail(
+                QStringLiteral("<RECORDSET> 中出现未知或重复的元素 <%1>").arg(QString::fromUtf8(n.name())));
     }
     if (!fields) return fail(QStringLiteral("记录集 XML 缺少字段定义 <FIELDS>"));
     if (!readFields(fields)) return false;
 
     auto d = std::make_unique<RecordsetData>(m_defs);
     if (rowdata && !readRows(rowdata, *d)) return false;
-    for (auto &c : d->cols) c.shrinkToFit();
+    for (auto &c : d->cols)
+        c.shrinkToFit();
     out = RecordsetData::wrap(d.release());
     return true;
 }
@@ -209,7 +262,9 @@ bool Reader::readField(pugi::xml_node node, int index)
             hasType = e == CellError::None;
             f.dataType = int(v);
             if (hasType && (v < 0 || v > 0xFFFF || !isSupportedType(int(v))))
-                return fail(QStringLiteral("字段定义第 %1 项：数据类型 %2 不受支持").arg(index).arg(shown(m_scratch.c_str())));
+                return fail(QStringLiteral("字段定义第 %1 项：数据类型 %2 不受支持")
+                                .arg(index)
+                                .arg(shown(m_scratch.c_str())));
         } else if (std::strcmp(name, "Option") == 0) {
             if (e == CellError::None && (v < 0 || v > 0xFFFFFFFFLL)) e = CellError::OutOfRange;
             f.attributes = quint32(v);
@@ -218,15 +273,17 @@ bool Reader::readField(pugi::xml_node node, int index)
             if (e == CellError::None && (v < -1 || v > 0x7FFFFFFF)) e = CellError::OutOfRange;
             (name[0] == 'S' ? f.size : name[0] == 'P' ? f.precision : f.numericScale) = int(v);
         } else {
-            known = false;  // other attributes are kept for later use by the host and ignored here
+            known = false; // other attributes are kept for later use by the host and ignored here
         }
         if (known && e != CellError::None)
             return fail(QStringLiteral("字段定义第 %1 项：属性 %2 的值 \"%3\" 不是整数")
                             .arg(index)
                             .arg(QString::fromUtf8(name), shown(m_scratch.c_str())));
     }
-    if (!hasName || f.name.isEmpty()) return fail(QStringLiteral("字段定义第 %1 项缺少字段名 Name").arg(index));
-    if (!hasType) return fail(QStringLiteral("字段定义第 %1 项（%2）缺少数据类型 DataType").arg(index).arg(f.name));
+    if (!hasName || f.name.isEmpty())
+        return fail(QStringLiteral("字段定义第 %1 项缺少字段名 Name").arg(index));
+    if (!hasType)
+        return fail(QStringLiteral("字段定义第 %1 项（%2）缺少数据类型 DataType").arg(index).arg(f.name));
     m_defs.append(f);
     m_attrNames.push_back(std::move(attrName));
     return true;
@@ -248,7 +305,8 @@ static inline bool quickInteger(const char *p, int64_t &out)
     p += neg;
     uint64_t v = 0;
     int n = 0;
-    for (; unsigned(*p - '0') < 10u; ++p, ++n) v = v * 10 + unsigned(*p - '0');
+    for (; unsigned(*p - '0') < 10u; ++p, ++n)
+        v = v * 10 + unsigned(*p - '0');
     if (*p || n == 0 || n > 18) return false;
     out = neg ? -int64_t(v) : int64_t(v);
     return true;
@@ -281,14 +339,18 @@ bool Reader::storeCell(Column &c, int row, const char *v, CellError &err)
         if (!detail::decodeAttributeUtf8(v, n, m_scratch, err)) return false;
         s = m_scratch;
     }
-    if (s.find_first_not_of(" \t\r\n") == std::string_view::npos) return true;  // empty: null
+    if (s.find_first_not_of(" \t\r\n") == std::string_view::npos) return true; // empty: null
     switch (c.kind) {
     case Storage::Int:
         err = c.dataType == DataType::Boolean ? detail::parseBoolean(s, c.ints[size_t(row)])
-                                               : detail::parseInteger(s, c.ints[size_t(row)]);
+                                              : detail::parseInteger(s, c.ints[size_t(row)]);
         break;
-    case Storage::Float: err = detail::parseDouble(s, c.floats[size_t(row)]); break;
-    case Storage::Date: err = detail::parseDate(s, c.dataType, c.ints[size_t(row)]); break;
+    case Storage::Float:
+        err = detail::parseDouble(s, c.floats[size_t(row)]);
+        break;
+    case Storage::Date:
+        err = detail::parseDate(s, c.dataType, c.ints[size_t(row)]);
+        break;
     case Storage::Decimal: {
         err = detail::parseDecimal(s, m_decimal);
         if (err != CellError::None) break;
@@ -299,7 +361,8 @@ bool Reader::storeCell(Column &c, int row, const char *v, CellError &err)
         c.arena.commit(m_decimal.size());
         break;
     }
-    case Storage::Text: break;
+    case Storage::Text:
+        break;
     }
     if (err != CellError::None) return false;
     c.nulls.reset(size_t(row));
@@ -335,15 +398,18 @@ bool Reader::readRows(pugi::xml_node rowdata, RecordsetData &d)
         if (row == SampleRows && rows > SampleRows * 2) {
             // Size the text arenas from what the first rows needed.
             for (auto &c : d.cols)
-                if (c.isArena()) c.arena.reserve(size_t(double(c.arena.size()) / SampleRows * rows * 1.1) + 64);
+                if (c.isArena())
+                    c.arena.reserve(size_t(double(c.arena.size()) / SampleRows * rows * 1.1) + 64);
         }
         int expected = 0;
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
             const char *name = a.name();
             int f;
-            if (expected < nf && sameName(name, m_attrNames[size_t(expected)])) f = expected;
+            if (expected < nf && sameName(name, m_attrNames[size_t(expected)]))
+                f = expected;
             else if ((f = lookup(name)) < 0)
-                return fail(QStringLiteral("第%1行: 没有名为 %2 的字段").arg(row + 1).arg(QString::fromUtf8(name)));
+                return fail(
+                    QStringLiteral("第%1行: 没有名为 %2 的字段").arg(row + 1).arg(QString::fromUtf8(name)));
             expected = f + 1;
             if (seenInRow[size_t(f)] == row)
                 return fail(QStringLiteral("第%1行: 字段 %2 出现了两次").arg(row + 1).arg(m_defs[f].name));
@@ -359,7 +425,7 @@ bool Reader::readRows(pugi::xml_node rowdata, RecordsetData &d)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool readRecordsetXml(const char *utf8, qsizetype length, Recordset &out, QString *error)
 {
@@ -369,7 +435,8 @@ bool readRecordsetXml(const char *utf8, qsizetype length, Recordset &out, QStrin
     };
     if (!utf8 || length <= 0) return refuse(QStringLiteral("记录集 XML 为空"));
     if (length > MaxRecordsetXmlBytes)
-        return refuse(QStringLiteral("记录集 XML 过大：%1 字节，上限为 %2 字节").arg(length).arg(MaxRecordsetXmlBytes));
+        return refuse(
+            QStringLiteral("记录集 XML 过大：%1 字节，上限为 %2 字节").arg(length).arg(MaxRecordsetXmlBytes));
     try {
         Reader reader;
         if (!reader.read(utf8, size_t(length), out)) return refuse(reader.error);
@@ -382,8 +449,10 @@ bool readRecordsetXml(const char *utf8, qsizetype length, Recordset &out, QStrin
 
 bool readRecordsetXml(const QString &xml, Recordset &out, QString *error)
 {
+    if (xml.size() > MaxRecordsetXmlBytes)  // its UTF-8 is at least as long: refused before converting
+        return readRecordsetXml("", xml.size(), out, error);
     const QByteArray utf8 = xml.toUtf8();
     return readRecordsetXml(utf8.constData(), utf8.size(), out, error);
 }
 
-}  // namespace qnfa
+} // namespace qnfa

@@ -15,8 +15,14 @@ using detail::Storage;
 
 namespace {
 
-bool isNameStart(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80; }
-bool isNameChar(char16_t c) { return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool isNameStart(char16_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+bool isNameChar(char16_t c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
 
 // A row attribute name for a field name that is no XML name ("sum(x)", "1", "a b"): each offending
 // character becomes _xHHHH_.
@@ -25,8 +31,10 @@ QString attributeNameFor(const QString &name)
     QString out;
     for (qsizetype i = 0; i < name.size(); ++i) {
         char16_t c = name.at(i).unicode();
-        if (i == 0 ? isNameStart(c) : isNameChar(c)) out.append(QChar(c));
-        else out.append(QString::asprintf("_x%04X_", uint(c)));
+        if (i == 0 ? isNameStart(c) : isNameChar(c))
+            out.append(QChar(c));
+        else
+            out.append(QString::asprintf("_x%04X_", uint(c)));
     }
     return out;
 }
@@ -57,7 +65,7 @@ private:
     detail::PodBuffer<char> m_buf;
 };
 
-}  // namespace
+} // namespace
 
 QByteArray writeRecordsetXml(const Recordset &rs)
 {
@@ -73,7 +81,8 @@ QByteArray writeRecordsetXml(const Recordset &rs)
         const QString &name = rs.field(f).name;
         QString attr = attributeNameFor(name);
         QString unique = attr;
-        for (int k = 2; used.contains(unique) || unique.isEmpty(); ++k) unique = attr + QLatin1Char('_') + QString::number(k);
+        for (int k = 2; used.contains(unique) || unique.isEmpty(); ++k)
+            unique = attr + QLatin1Char('_') + QString::number(k);
         used.insert(unique);
         explicitAttr[size_t(f)] = unique != name;
         attrs[size_t(f)] = unique.toStdString();
@@ -81,7 +90,8 @@ QByteArray writeRecordsetXml(const Recordset &rs)
 
     size_t estimate = 256 + size_t(nf) * 96;
     if (d)
-        for (const auto &c : d->cols) estimate += c.arena.size() + size_t(rows) * 24;
+        for (const auto &c : d->cols)
+            estimate += c.arena.size() + size_t(rows) * 24;
     Out out(estimate);
     out.raw("<RECORDSET>\n\t<FIELDS>\n");
     for (int f = 0; f < nf; ++f) {
@@ -119,11 +129,18 @@ QByteArray writeRecordsetXml(const Recordset &rs)
             out.raw("=\"");
             switch (c.kind) {
             case Storage::Text:
-            case Storage::Decimal: out.escaped(c.view(r)); break;
-            case Storage::Int: out.number(c.ints[size_t(r)]); break;
-            case Storage::Float: out.raw(std::string_view(buf, size_t(detail::formatDouble(c.floats[size_t(r)], buf)))); break;
+            case Storage::Decimal:
+                out.escaped(c.view(r));
+                break;
+            case Storage::Int:
+                out.number(c.ints[size_t(r)]);
+                break;
+            case Storage::Float:
+                out.raw(std::string_view(buf, size_t(detail::formatDouble(c.floats[size_t(r)], buf))));
+                break;
             case Storage::Date:
-                out.raw(std::string_view(buf, size_t(detail::formatDate(c.ints[size_t(r)], c.dataType, buf))));
+                out.raw(
+                    std::string_view(buf, size_t(detail::formatDate(c.ints[size_t(r)], c.dataType, buf))));
                 break;
             }
             out.raw("\"");
@@ -134,6 +151,9 @@ QByteArray writeRecordsetXml(const Recordset &rs)
     return out.take();
 }
 
-QString writeRecordsetXmlText(const Recordset &rs) { return QString::fromUtf8(writeRecordsetXml(rs)); }
+QString writeRecordsetXmlText(const Recordset &rs)
+{
+    return QString::fromUtf8(writeRecordsetXml(rs));
+}
 
-}  // namespace qnfa
+} // namespace qnfa

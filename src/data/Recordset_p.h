@@ -17,8 +17,7 @@ namespace qnfa {
 namespace detail {
 
 // A growable array of trivially copyable values that never initialises what it reserves.
-template <class T>
-class PodBuffer
+template <class T> class PodBuffer
 {
 public:
     PodBuffer() = default;
@@ -135,11 +134,11 @@ struct Column
     PodBuffer<char16_t> arena;
     std::vector<uint32_t> offs;
     std::vector<uint32_t> lens;
-    size_t garbage = 0;  // arena units no cell refers to any more
+    size_t garbage = 0; // arena units no cell refers to any more
 
     bool isArena() const { return kind == Storage::Text || kind == Storage::Decimal; }
     std::u16string_view view(int row) const { return {arena.data() + offs[row], lens[row]}; }
-    void resize(int rows);  // new cells are null
+    void resize(int rows); // new cells are null
     void appendNull();
     void setArena(int row, const char16_t *p, size_t n);
     void compactArena();
@@ -163,15 +162,15 @@ public:
     virtual void rowAppended(int row) = 0;
 };
 
-}  // namespace detail
+} // namespace detail
 
 class RecordsetData
 {
 public:
     QList<FieldDef> fields;
     std::vector<detail::Column> cols;
-    QHash<QString, int> byName;  // lower-case name -> first field of that name
-    std::vector<qint64> rowIds;  // stable ids, ascending in row order
+    QHash<QString, int> byName; // lower-case name -> first field of that name
+    std::vector<qint64> rowIds; // stable ids, ascending in row order
     qint64 nextId = 0;
     int rows = 0;
     quint64 revision = 1;
@@ -180,7 +179,7 @@ public:
     explicit RecordsetData(const QList<FieldDef> &defs);
     RecordsetData(const RecordsetData &o);
 
-    void resizeRows(int n);  // for readers: n null rows
+    void resizeRows(int n); // for readers: n null rows
     int rowOfId(qint64 id) const;
     void touch() { ++revision; }
 
@@ -193,4 +192,4 @@ public:
     static Recordset wrap(RecordsetData *d) { return Recordset(QSharedPointer<RecordsetData>(d)); }
 };
 
-}  // namespace qnfa
+} // namespace qnfa

@@ -27,8 +27,7 @@ Startup s_startup = Startup::Pending;
 void mapColourBlock()
 {
     qnlib::Application *app = qnlib::Application::instance();
-    if (!app)
-        return;  // stays pending
+    if (!app) return; // stays pending
     try {
         qnPubUtils::MapColourBlock(app->handle());
         s_startup = Startup::Ready;
@@ -49,42 +48,40 @@ const LibraryLifetime s_lifetime;
 bool sameToolName(const QByteArray &name, const char *tool)
 {
     const QByteArray t(tool);
-    if (name.size() != t.size())
-        return false;
+    if (name.size() != t.size()) return false;
     auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     for (qsizetype i = 0; i < name.size(); ++i)
-        if (fold(name.at(i)) != fold(t.at(i)))
-            return false;
+        if (fold(name.at(i)) != fold(t.at(i))) return false;
     return true;
 }
 
-template <typename Form>
-QWidget *createForm(QWidget *owner)
+template <typename Form> QWidget *createForm(QWidget *owner)
 {
     QWidget *form = new Form(owner);
-    if (!form->isWindow())
-        form->setWindowFlags(form->windowFlags() | Qt::Window);
+    if (!form->isWindow()) form->setWindowFlags(form->windowFlags() | Qt::Window);
     return form;
 }
-}  // namespace
+} // namespace
 
-extern "C" Q_DECL_EXPORT QWidget *QN_STDCALL ShowToolsForm(qnfa::BSTR ToolName, qint32 Reserved, qint32 *PResult)
+#if defined(_MSC_VER) && defined(_M_IX86)
+// Hosts look the entry up by its plain name, not the stdcall-decorated one.
+#pragma comment(linker, "/EXPORT:ShowToolsForm=_ShowToolsForm@12")
+#endif
+
+extern "C" Q_DECL_EXPORT QWidget *QN_STDCALL ShowToolsForm(qnfa::BSTR ToolName, qint32 Reserved,
+                                                           qint32 *PResult)
 {
     Q_UNUSED(Reserved);
-    if (PResult)
-        *PResult = 0;
+    if (PResult) *PResult = 0;
     try {
-        const QString wide = ToolName ? QString::fromUtf16(ToolName, qsizetype(qnfa::SysStringLen(ToolName)))
-                                      : QString();
+        const QString wide =
+            ToolName ? QString::fromUtf16(ToolName, qsizetype(qnfa::SysStringLen(ToolName))) : QString();
         const QByteArray name = qnfa::toAnsi(wide);
         const bool zzgs = sameToolName(name, "ZZGS");
-        if (!zzgs && !sameToolName(name, "kmsx"))
-            return nullptr;
-        if (s_startup == Startup::Pending)
-            mapColourBlock();
+        if (!zzgs && !sameToolName(name, "kmsx")) return nullptr;
+        if (s_startup == Startup::Pending) mapColourBlock();
         qnlib::Application *app = qnlib::Application::instance();
-        if (s_startup != Startup::Ready || !app)
-            return nullptr;
+        if (s_startup != Startup::Ready || !app) return nullptr;
         return zzgs ? createForm<TZZGSForm>(app->owner()) : createForm<TKMSXForm>(app->owner());
     } catch (const std::exception &e) {
         qCritical("ImplDesk: ShowToolsForm: %s", e.what());

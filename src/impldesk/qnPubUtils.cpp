@@ -7,10 +7,10 @@
 #include <qnlib/Qndateutils.h>
 #include <qnlib/Qniniutils.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPalette>
-#include <QApplication>
 #include <QVariant>
 
 #include <pugixml.hpp>
@@ -23,22 +23,19 @@ namespace {
 constexpr QLatin1String kCommon("qnCommon");
 constexpr QLatin1String kSkin("qnSkin");
 
-template <typename Proc>
-Proc entry(QLatin1String library, const char *name)
+template <typename Proc> Proc entry(QLatin1String library, const char *name)
 {
     return reinterpret_cast<Proc>(qnfa::GetLibProcAddress(library, name));
 }
-}  // namespace
+} // namespace
 
 QString GetAddedValue()
 {
     const auto getSysInfo = entry<GetSysInfoProc>(kCommon, "GetSysInfo");
-    if (!getSysInfo)
-        return QString();
+    if (!getSysInfo) return QString();
     QVariant xml;
     QString error;
-    if (getSysInfo(0, 0, &xml, &error) <= 0)
-        return QString();  // the host's error text is not shown
+    if (getSysInfo(0, 0, &xml, &error) <= 0) return QString(); // the host's error text is not shown
     const QByteArray utf8 = xml.toString().toUtf8();
     pugi::xml_document doc;
     if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))
@@ -52,13 +49,15 @@ bool HasAddedValue(const QString &option)
     return list.contains(QLatin1Char(',') + option + QLatin1Char(','));
 }
 
-bool HasAddedValue(int option) { return HasAddedValue(QString::number(option)); }
+bool HasAddedValue(int option)
+{
+    return HasAddedValue(QString::number(option));
+}
 
 int FillDictionaryToItems(const QString &dictionaryName, QStringList *codes, QStringList *names)
 {
     const auto fill = entry<FillDictionaryToItemsProc>(kCommon, "FillDictionaryToItems");
-    if (!fill)
-        return 0;
+    if (!fill) return 0;
     // The host always gets two lists; a list the caller did not give is a scratch one.
     QStringList scratchCodes, scratchNames;
     const QByteArray name = qnfa::toAnsi(dictionaryName);
@@ -68,8 +67,7 @@ int FillDictionaryToItems(const QString &dictionaryName, QStringList *codes, QSt
 QString HostConfigFile()
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
-    if (exe.fileName().isEmpty())
-        return QString();
+    if (exe.fileName().isEmpty()) return QString();
     const QString base = exe.suffix().isEmpty() ? exe.fileName() : exe.completeBaseName();
     return exe.path() + QLatin1Char('/') + base + QStringLiteral(".ini");
 }
@@ -77,13 +75,13 @@ QString HostConfigFile()
 QDateTime GetAccountDate()
 {
     int step = 0;
-    if (!qnlib::ReadIniValue(HostConfigFile(), QStringLiteral("SysInfo"), QStringLiteral("AccountDateStep"), step))
+    if (!qnlib::ReadIniValue(HostConfigFile(), QStringLiteral("SysInfo"), QStringLiteral("AccountDateStep"),
+                             step))
         step = 0;
     QDateTime d;
     if (const auto databaseDate = entry<GetDatabaseDateProc>(kCommon, "GetDatabaseDate"))
         d = qnlib::fromOleDate(databaseDate());
-    if (!d.isValid())
-        d = QDateTime::currentDateTime();
+    if (!d.isValid()) d = QDateTime::currentDateTime();
     return QDateTime(d.date().addDays(step), QTime(0, 0));
 }
 
@@ -94,20 +92,24 @@ QString ColourBlockName(qintptr handle)
 
 void MapColourBlock(qintptr handle)
 {
-    if (detail::blockView())
-        return;  // once per process
+    if (detail::blockView()) return; // once per process
     detail::mapBlock(ColourBlockName(handle));
 }
 
-void UnmapColourBlock() { detail::unmapBlock(); }
+void UnmapColourBlock()
+{
+    detail::unmapBlock();
+}
 
-bool ColourBlockMapped() { return detail::blockView() != nullptr; }
+bool ColourBlockMapped()
+{
+    return detail::blockView() != nullptr;
+}
 
 quint32 ReadColour(int byteOffset)
 {
     const unsigned char *view = detail::blockView();
-    if (!view || byteOffset < 0 || byteOffset > detail::ColourBlockSize - 4 || byteOffset % 4 != 0)
-        return 0;
+    if (!view || byteOffset < 0 || byteOffset > detail::ColourBlockSize - 4 || byteOffset % 4 != 0) return 0;
     // The host may write while we read: one aligned 32-bit load.
     auto *word = const_cast<quint32 *>(reinterpret_cast<const quint32 *>(view + byteOffset));
     return std::atomic_ref<quint32>(*word).load(std::memory_order_relaxed);
@@ -119,30 +121,52 @@ QColor fromTColor(quint32 tcolor)
         // A system colour (clWindow, clHighlight, ...): the nearest role of the palette.
         const QPalette pal = QApplication::palette();
         switch (tcolor & 0xFFu) {
-        case 5: return pal.color(QPalette::Base);            // COLOR_WINDOW
-        case 8: return pal.color(QPalette::Text);            // COLOR_WINDOWTEXT
-        case 13: return pal.color(QPalette::Highlight);      // COLOR_HIGHLIGHT
-        case 14: return pal.color(QPalette::HighlightedText);
-        case 15: return pal.color(QPalette::Button);         // COLOR_BTNFACE
-        case 18: return pal.color(QPalette::ButtonText);
-        case 24: return pal.color(QPalette::ToolTipBase);    // COLOR_INFOBK
-        default: return pal.color(QPalette::Window);
+        case 5:
+            return pal.color(QPalette::Base); // COLOR_WINDOW
+        case 8:
+            return pal.color(QPalette::Text); // COLOR_WINDOWTEXT
+        case 13:
+            return pal.color(QPalette::Highlight); // COLOR_HIGHLIGHT
+        case 14:
+            return pal.color(QPalette::HighlightedText);
+        case 15:
+            return pal.color(QPalette::Button); // COLOR_BTNFACE
+        case 18:
+            return pal.color(QPalette::ButtonText);
+        case 24:
+            return pal.color(QPalette::ToolTipBase); // COLOR_INFOBK
+        default:
+            return pal.color(QPalette::Window);
         }
     }
     return QColor(int(tcolor & 0xFF), int((tcolor >> 8) & 0xFF), int((tcolor >> 16) & 0xFF));
 }
 
-QColor RowColor() { return fromTColor(ReadColour(RowColorOffset)); }
-QColor AltRowColor() { return fromTColor(ReadColour(AltRowColorOffset)); }
-QColor SelRowColor() { return fromTColor(ReadColour(SelRowColorOffset)); }
-QColor MarkColor() { return fromTColor(ReadColour(MarkColorOffset)); }
-QColor StateFontColor() { return fromTColor(ReadColour(StateFontColorOffset)); }
+QColor RowColor()
+{
+    return fromTColor(ReadColour(RowColorOffset));
+}
+QColor AltRowColor()
+{
+    return fromTColor(ReadColour(AltRowColorOffset));
+}
+QColor SelRowColor()
+{
+    return fromTColor(ReadColour(SelRowColorOffset));
+}
+QColor MarkColor()
+{
+    return fromTColor(ReadColour(MarkColorOffset));
+}
+QColor StateFontColor()
+{
+    return fromTColor(ReadColour(StateFontColorOffset));
+}
 
 void SkinDialog(QWidget *dialog, int option)
 {
     const auto skin = entry<SkinDialogFormProc>(kSkin, "SkinDialogForm");
-    if (skin && dialog && ColourBlockMapped())
-        skin(dialog, option);
+    if (skin && dialog && ColourBlockMapped()) skin(dialog, option);
 }
 
-}  // namespace qnPubUtils
+} // namespace qnPubUtils

@@ -22,15 +22,13 @@ char s_name[96] = {};
 
 [[noreturn]] void raise(int error, const QByteArray &name, const char *what)
 {
-    throw std::system_error(error, std::system_category(),
-                            std::string(what) + " " + name.toStdString());
+    throw std::system_error(error, std::system_category(), std::string(what) + " " + name.toStdString());
 }
-}  // namespace
+} // namespace
 
 void mapBlock(const QString &name)
 {
-    if (s_view)
-        return;
+    if (s_view) return;
     const QByteArray path = '/' + name.toUtf8();
     bool created = false;
     int fd = ::shm_open(path.constData(), O_RDWR, 0);
@@ -39,9 +37,8 @@ void mapBlock(const QString &name)
         if (fd >= 0)
             created = true;
         else if (errno == EEXIST)
-            fd = ::shm_open(path.constData(), O_RDWR, 0);  // the host created it meanwhile
-        if (fd < 0)
-            raise(errno, path, "cannot open or create the colour block");
+            fd = ::shm_open(path.constData(), O_RDWR, 0); // the host created it meanwhile
+        if (fd < 0) raise(errno, path, "cannot open or create the colour block");
         if (created && ::ftruncate(fd, ColourBlockSize) != 0) {
             const int error = errno;
             ::close(fd);
@@ -50,7 +47,9 @@ void mapBlock(const QString &name)
         }
     }
     // An empty block (size 0) would fault on the first read; the rest of the last page reads as zeros.
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool statted = ::fstat(fd, &st) == 0;
     if (!statted || st.st_size <= 0) {
         const int error = statted ? EINVAL : errno;
@@ -61,8 +60,7 @@ void mapBlock(const QString &name)
     if (view == MAP_FAILED) {
         const int error = errno;
         ::close(fd);
-        if (created)
-            ::shm_unlink(path.constData());
+        if (created) ::shm_unlink(path.constData());
         raise(error, path, "cannot map the colour block");
     }
     s_fd = fd;
@@ -73,17 +71,17 @@ void mapBlock(const QString &name)
 
 void unmapBlock()
 {
-    if (s_view)
-        ::munmap(s_view, ColourBlockSize);
-    if (s_fd >= 0)
-        ::close(s_fd);
-    if (s_created && s_name[0])
-        ::shm_unlink(s_name);
+    if (s_view) ::munmap(s_view, ColourBlockSize);
+    if (s_fd >= 0) ::close(s_fd);
+    if (s_created && s_name[0]) ::shm_unlink(s_name);
     s_view = nullptr;
     s_fd = -1;
     s_created = false;
     s_name[0] = 0;
 }
 
-const unsigned char *blockView() { return static_cast<const unsigned char *>(s_view); }
-}  // namespace qnPubUtils::detail
+const unsigned char *blockView()
+{
+    return static_cast<const unsigned char *>(s_view);
+}
+} // namespace qnPubUtils::detail

@@ -14,19 +14,17 @@ void *s_view = nullptr;
 {
     throw std::system_error(int(::GetLastError()), std::system_category(), what);
 }
-}  // namespace
+} // namespace
 
 void mapBlock(const QString &name)
 {
-    if (s_mapping)
-        return;
+    if (s_mapping) return;
     const std::wstring wide = name.toStdWString();
     HANDLE mapping = ::OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, wide.c_str());
     if (!mapping) {
         mapping = ::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, ColourBlockSize,
                                        wide.c_str());
-        if (!mapping)
-            raiseLastError("cannot open or create the colour block");
+        if (!mapping) raiseLastError("cannot open or create the colour block");
     }
     void *view = ::MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
     if (!view) {
@@ -40,13 +38,14 @@ void mapBlock(const QString &name)
 
 void unmapBlock()
 {
-    if (s_view)
-        ::UnmapViewOfFile(s_view);
-    if (s_mapping)
-        ::CloseHandle(s_mapping);
+    if (s_view) ::UnmapViewOfFile(s_view);
+    if (s_mapping) ::CloseHandle(s_mapping);
     s_view = nullptr;
     s_mapping = nullptr;
 }
 
-const unsigned char *blockView() { return static_cast<const unsigned char *>(s_view); }
-}  // namespace qnPubUtils::detail
+const unsigned char *blockView()
+{
+    return static_cast<const unsigned char *>(s_view);
+}
+} // namespace qnPubUtils::detail

@@ -689,6 +689,14 @@ bool DBGridEh::eventFilter(QObject *watched, QEvent *event)
     if (w && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress)) {
         auto *me = static_cast<QMouseEvent *>(event);
         const QPoint gridPos = w->mapTo(this, me->position().toPoint());
+        if (w == verticalHeader()->viewport() && me->button() == Qt::LeftButton) {
+            // A click on the indicator makes its row current.
+            const int row = verticalHeader()->logicalIndexAt(me->position().toPoint().y());
+            if (row >= 0 && row < m_model->rowCount()) {
+                const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+                setCurrentIndex(m_model->index(row, qBound(0, col, qMax(0, columnCount() - 1))));
+            }
+        }
         if (event->type() == QEvent::MouseButtonDblClick)
             emit gridDblClick(gridPos);
         else

@@ -34,6 +34,7 @@ QToolButton *ToolBar::addPlainButton(const QString &objectName, const QString &c
     b->setObjectName(objectName);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);  // tool buttons leave the focus where it is
     b->setText(caption);
     b->setProperty(kImage, imageIndex);
     QAction *wa = addWidget(b);

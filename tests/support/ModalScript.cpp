@@ -1,5 +1,7 @@
 #include "ModalScript.h"
 
+#include "SafetyNet.h"
+
 #include <qnlib/HostHooks.h>
 
 #include <QAbstractButton>
@@ -18,11 +20,10 @@ QAbstractButton *named(QDialog &dialog, const char *name)
 QAbstractButton *fromButtonBox(QDialog &dialog, QDialogButtonBox::StandardButton which)
 {
     for (QDialogButtonBox *box : dialog.findChildren<QDialogButtonBox *>())
-        if (QPushButton *b = box->button(which))
-            return b;
+        if (QPushButton *b = box->button(which)) return b;
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 ModalScript::ModalScript()
 {
@@ -35,12 +36,15 @@ ModalScript::ModalScript()
             return int(QDialog::Rejected);
         }
         Step step = std::move(m_steps.front());
-        m_steps.pop_front();  // before running it: the step may open further dialogs
+        m_steps.pop_front(); // before running it: the step may open further dialogs
         return step(dialog);
     });
 }
 
-ModalScript::~ModalScript() { qnlib::setModalHandler({}); }
+ModalScript::~ModalScript()
+{
+    restoreModalHandler();
+}
 
 ModalScript &ModalScript::then(Step step)
 {
@@ -51,8 +55,7 @@ ModalScript &ModalScript::then(Step step)
 ModalScript &ModalScript::accept(Fill fill)
 {
     return then([fill = std::move(fill)](QDialog &d) {
-        if (fill)
-            fill(d);
+        if (fill) fill(d);
         return clickOk(d);
     });
 }
@@ -60,8 +63,7 @@ ModalScript &ModalScript::accept(Fill fill)
 ModalScript &ModalScript::cancel(Fill fill)
 {
     return then([fill = std::move(fill)](QDialog &d) {
-        if (fill)
-            fill(d);
+        if (fill) fill(d);
         return clickCancel(d);
     });
 }
@@ -69,10 +71,8 @@ ModalScript &ModalScript::cancel(Fill fill)
 int ModalScript::clickOk(QDialog &dialog)
 {
     QAbstractButton *button = named(dialog, "BBtnOK");
-    if (!button)
-        button = named(dialog, "btnOK");
-    if (!button)
-        button = fromButtonBox(dialog, QDialogButtonBox::Ok);
+    if (!button) button = named(dialog, "btnOK");
+    if (!button) button = fromButtonBox(dialog, QDialogButtonBox::Ok);
     if (!button) {
         for (QPushButton *b : dialog.findChildren<QPushButton *>())
             if (b->isDefault()) {
@@ -90,10 +90,8 @@ int ModalScript::clickOk(QDialog &dialog)
 int ModalScript::clickCancel(QDialog &dialog)
 {
     QAbstractButton *button = named(dialog, "BBtnCancel");
-    if (!button)
-        button = named(dialog, "btnCancel");
-    if (!button)
-        button = fromButtonBox(dialog, QDialogButtonBox::Cancel);
+    if (!button) button = named(dialog, "btnCancel");
+    if (!button) button = fromButtonBox(dialog, QDialogButtonBox::Cancel);
     if (button)
         button->click();
     else
@@ -101,4 +99,4 @@ int ModalScript::clickCancel(QDialog &dialog)
     return dialog.result();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

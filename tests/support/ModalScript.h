@@ -29,7 +29,7 @@ public:
     // Fills, then clicks Cancel (clickCancel) and returns dialog.result().
     ModalScript &cancel(Fill fill = {});
 
-    QStringList shown() const { return m_shown; }  // objectNames of the dialogs shown, in order
+    QStringList shown() const { return m_shown; } // objectNames of the dialogs shown, in order
     int remaining() const { return int(m_steps.size()); }
 
     // OK: the button named BBtnOK, else btnOK, else a button box's Ok button, else the default push
@@ -43,4 +43,4 @@ private:
     QStringList m_shown;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -1,5 +1,7 @@
 #include "MsgBoxRecorder.h"
 
+#include "SafetyNet.h"
+
 #include <qnlib/HostHooks.h>
 
 #include <QStringList>
@@ -10,15 +12,17 @@ MsgBoxRecorder::MsgBoxRecorder()
 {
     qnlib::setMsgBoxHandler([this](const QString &text, const QString &caption, int flags) {
         m_boxes.append({text, caption, flags});
-        if (m_answers.empty())
-            return 1;
+        if (m_answers.empty()) return 1;
         const int code = m_answers.front();
         m_answers.pop_front();
         return code;
     });
 }
 
-MsgBoxRecorder::~MsgBoxRecorder() { qnlib::setMsgBoxHandler({}); }
+MsgBoxRecorder::~MsgBoxRecorder()
+{
+    restoreMsgBoxHandler();
+}
 
 MsgBoxRecorder &MsgBoxRecorder::answer(int code)
 {
@@ -40,4 +44,4 @@ void MsgBoxRecorder::clear()
     m_answers.clear();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

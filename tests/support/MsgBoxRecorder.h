@@ -37,4 +37,4 @@ private:
     std::deque<int> m_answers;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -25,8 +25,7 @@ qnfa::Recordset recordsetFor(const QList<qnfa::FieldDef> &fields, const QList<QV
         const int row = rs.appendRow();
         for (int f = 0; f < fields.size() && f < values.size(); ++f) {
             const QVariant &v = values.at(f);
-            if (!v.isValid() || v.isNull())
-                continue;  // appended rows start null
+            if (!v.isValid() || v.isNull()) continue; // appended rows start null
             if (!rs.setValue(row, f, v))
                 ADD_FAILURE() << "row " << r << ": field " << fields.at(f).name.toStdString()
                               << " does not take " << v.toString().toStdString();
@@ -40,6 +39,9 @@ QString xmlFor(const QList<qnfa::FieldDef> &fields, const QList<QVariantList> &r
     return qnfa::writeRecordsetXmlText(recordsetFor(fields, rows));
 }
 
-QString emptyXmlFor(const QList<qnfa::FieldDef> &fields) { return xmlFor(fields, {}); }
+QString emptyXmlFor(const QList<qnfa::FieldDef> &fields)
+{
+    return xmlFor(fields, {});
+}
 
-}  // namespace testsupport
+} // namespace testsupport

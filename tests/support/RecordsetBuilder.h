@@ -20,4 +20,4 @@ QString xmlFor(const QList<qnfa::FieldDef> &fields, const QList<QVariantList> &r
 // An empty recordset of these fields, as XML (handy for fallbacks).
 QString emptyXmlFor(const QList<qnfa::FieldDef> &fields);
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -3,8 +3,9 @@
 namespace testsupport {
 namespace {
 // Queue key of the BussinessMethodEx answers; cannot clash with a service name.
-const QString kExKey = QStringLiteral("\x01" "BussinessMethodEx");
-}
+const QString kExKey = QStringLiteral("\x01"
+                                      "BussinessMethodEx");
+} // namespace
 
 ScriptedHost::ScriptedHost()
 {
@@ -14,11 +15,11 @@ ScriptedHost::ScriptedHost()
 
 ScriptedHost::~ScriptedHost()
 {
-    if (qnfa::serviceProvider() == this)
-        qnfa::setServiceProvider(m_previous);
+    if (qnfa::serviceProvider() == this) qnfa::setServiceProvider(m_previous);
 }
 
-ScriptedHost &ScriptedHost::reply(const QString &service, int code, const QVariant &result, const QString &error)
+ScriptedHost &ScriptedHost::reply(const QString &service, int code, const QVariant &result,
+                                  const QString &error)
 {
     m_queues[service].answers.push_back({code, result, error});
     return *this;
@@ -35,24 +36,28 @@ ScriptedHost &ScriptedHost::sticky(const QString &service)
     return *this;
 }
 
-ScriptedHost &ScriptedHost::stickyEx() { return sticky(kExKey); }
+ScriptedHost &ScriptedHost::stickyEx()
+{
+    return sticky(kExKey);
+}
 
-void ScriptedHost::setFallback(Fallback fallback) { m_fallback = std::move(fallback); }
+void ScriptedHost::setFallback(Fallback fallback)
+{
+    m_fallback = std::move(fallback);
+}
 
 QList<ScriptedHost::Call> ScriptedHost::callsTo(const QString &service) const
 {
     QList<Call> out;
     for (const Call &c : m_calls)
-        if (!c.ex && c.service == service)
-            out.append(c);
+        if (!c.ex && c.service == service) out.append(c);
     return out;
 }
 
 QString ScriptedHost::lastParam(const QString &service) const
 {
     for (auto it = m_calls.crbegin(); it != m_calls.crend(); ++it)
-        if (!it->ex && it->service == service)
-            return it->param;
+        if (!it->ex && it->service == service) return it->param;
     return QString();
 }
 
@@ -68,8 +73,7 @@ QStringList ScriptedHost::envelopes() const
 {
     QStringList out;
     for (const Call &c : m_calls)
-        if (c.ex)
-            out.append(c.service);
+        if (c.ex) out.append(c.service);
     return out;
 }
 
@@ -106,15 +110,17 @@ int ScriptedHost::answer(const QString &key, const Call &call, QVariant &result,
         }
     }
     if (m_fallback) {
-        const Fallback fallback = m_fallback;  // it may replace itself
+        const Fallback fallback = m_fallback; // it may replace itself
         return fallback(call, result, error);
     }
     result = QVariant();
-    error = QStringLiteral("no scripted answer for %1").arg(call.ex ? QStringLiteral("BussinessMethodEx") : call.service);
+    error = QStringLiteral("no scripted answer for %1")
+                .arg(call.ex ? QStringLiteral("BussinessMethodEx") : call.service);
     return -1;
 }
 
-int ScriptedHost::call(const QString &service, const QString &param, bool ansi, QVariant &result, QString &error)
+int ScriptedHost::call(const QString &service, const QString &param, bool ansi, QVariant &result,
+                       QString &error)
 {
     const Call c{service, param, ansi, false};
     m_calls.append(c);
@@ -128,4 +134,4 @@ int ScriptedHost::callEx(const QString &envelope, const QString &param, QVariant
     return answer(kExKey, c, result, error);
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -38,7 +38,8 @@ public:
     ScriptedHost &operator=(const ScriptedHost &) = delete;
 
     // Queues an answer for the service (first in, first out).
-    ScriptedHost &reply(const QString &service, int code, const QVariant &result = {}, const QString &error = {});
+    ScriptedHost &reply(const QString &service, int code, const QVariant &result = {},
+                        const QString &error = {});
     // Queues an answer for BussinessMethodEx.
     ScriptedHost &replyEx(int code, const QVariant &result = {}, const QString &error = {});
     // The service's last queued answer keeps answering once its queue runs dry.
@@ -49,13 +50,14 @@ public:
 
     QList<Call> calls() const { return m_calls; }
     QList<Call> callsTo(const QString &service) const;
-    QString lastParam(const QString &service) const;  // "" when the service was not called
-    QStringList services() const;                     // names in call order (envelopes for ex calls)
-    QStringList envelopes() const;                    // the envelopes of the ex calls, in order
-    int pending(const QString &service) const;        // answers still queued
-    void clear();                                     // forgets calls, queues, sticky marks and fallback
+    QString lastParam(const QString &service) const; // "" when the service was not called
+    QStringList services() const;                    // names in call order (envelopes for ex calls)
+    QStringList envelopes() const;                   // the envelopes of the ex calls, in order
+    int pending(const QString &service) const;       // answers still queued
+    void clear();                                    // forgets calls, queues, sticky marks and fallback
 
-    int call(const QString &service, const QString &param, bool ansi, QVariant &result, QString &error) override;
+    int call(const QString &service, const QString &param, bool ansi, QVariant &result,
+             QString &error) override;
     int callEx(const QString &envelope, const QString &param, QVariant &result, QString &error) override;
 
 private:
@@ -80,4 +82,4 @@ private:
     qnfa::ServiceProvider *m_previous = nullptr;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -1,7 +1,7 @@
 #include "Bstr.h"
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #ifdef _MSC_VER
 #pragma comment(lib, "oleaut32")
@@ -18,11 +18,16 @@ BSTR SysAllocStringLen(const char16_t *text, quint32 length)
 
 BSTR SysAllocString(const char16_t *text)
 {
-    if (!text)
-        return nullptr;
+    if (!text) return nullptr;
     return reinterpret_cast<BSTR>(::SysAllocString(reinterpret_cast<const OLECHAR *>(text)));
 }
 
-void SysFreeString(BSTR text) { ::SysFreeString(reinterpret_cast<::BSTR>(text)); }
-quint32 SysStringLen(BSTR text) { return ::SysStringLen(reinterpret_cast<::BSTR>(text)); }
-}  // namespace qnfa
+void SysFreeString(BSTR text)
+{
+    ::SysFreeString(reinterpret_cast<::BSTR>(text));
+}
+quint32 SysStringLen(BSTR text)
+{
+    return ::SysStringLen(reinterpret_cast<::BSTR>(text));
+}
+} // namespace qnfa

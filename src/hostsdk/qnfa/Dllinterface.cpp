@@ -11,8 +11,7 @@ namespace qnfa {
 namespace {
 const QString kNoProvider = QStringLiteral("没有可用的业务服务接口");
 
-template <typename Call>
-int guarded(QVariant &result, QString &error, Call &&call)
+template <typename Call> int guarded(QVariant &result, QString &error, Call &&call)
 {
     result = QVariant();
     error.clear();
@@ -38,7 +37,7 @@ QTextCodec *ansiCodec()
     static QTextCodec *codec = QTextCodec::codecForName("GB18030");
     return codec;
 }
-}  // namespace
+} // namespace
 
 int BussinessMethod(const QString &service, const QString &param, QVariant &result, QString &error)
 {
@@ -66,8 +65,7 @@ bool XmlToRecordSet(const QString &xml, Recordset &rs, QString *error)
 bool XmlToRecordSet(const char *ansiXml, Recordset &rs, QString *error)
 {
     if (!ansiXml) {
-        if (error)
-            *error = QStringLiteral("没有返回记录集");
+        if (error) *error = QStringLiteral("没有返回记录集");
         return false;
     }
     return readRecordsetXml(fromAnsi(QByteArray(ansiXml)), rs, error);
@@ -80,15 +78,20 @@ bool XmlToRecordSet(const QVariant &result, Recordset &rs, QString *error)
         return readRecordsetXml(bytes.constData(), bytes.size(), rs, error);
     }
     if (!result.isValid() || result.isNull() || !result.canConvert<QString>()) {
-        if (error)
-            *error = QStringLiteral("没有返回记录集");
+        if (error) *error = QStringLiteral("没有返回记录集");
         return false;
     }
     return readRecordsetXml(result.toString(), rs, error);
 }
 
-QByteArray toAnsi(const QString &text) { return ansiCodec()->fromUnicode(text); }
-QString fromAnsi(const QByteArray &bytes) { return ansiCodec()->toUnicode(bytes); }
+QByteArray toAnsi(const QString &text)
+{
+    return ansiCodec()->fromUnicode(text);
+}
+QString fromAnsi(const QByteArray &bytes)
+{
+    return ansiCodec()->toUnicode(bytes);
+}
 
 QString xmlAttrEscape(const QString &text)
 {
@@ -96,12 +99,24 @@ QString xmlAttrEscape(const QString &text)
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&apos;"); break;
-        default: out += c; break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\'':
+            out += QLatin1String("&apos;");
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -113,4 +128,4 @@ QString sqlQuote(const QString &text)
     out.replace(QLatin1Char('\''), QLatin1String("''"));
     return out;
 }
-}  // namespace qnfa
+} // namespace qnfa

@@ -12,7 +12,7 @@ namespace {
 struct LibraryCache
 {
     QString hostDirectory;
-    QHash<QString, std::shared_ptr<QLibrary>> loaded;  // by base name as asked
+    QHash<QString, std::shared_ptr<QLibrary>> loaded; // by base name as asked
 };
 
 LibraryCache &cache()
@@ -24,37 +24,43 @@ LibraryCache &cache()
 std::shared_ptr<QLibrary> tryLoad(const QString &fileName)
 {
     auto lib = std::make_shared<QLibrary>(fileName);
-    if (!lib->load())
-        return nullptr;
+    if (!lib->load()) return nullptr;
     return lib;
 }
 
-QLibrary *library(const QString &name)
+// "qnCommon.dll" as the original names it is "qnCommon" here; QLibrary adds the platform's naming.
+QString baseName(const QString &name)
 {
+#ifndef Q_OS_WIN
+    if (name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive)) return name.left(name.size() - 4);
+#endif
+    return name;
+}
+
+QLibrary *library(const QString &asked)
+{
+    const QString name = baseName(asked);
     LibraryCache &c = cache();
-    if (auto it = c.loaded.constFind(name); it != c.loaded.constEnd())
-        return it->get();
+    if (auto it = c.loaded.constFind(name); it != c.loaded.constEnd()) return it->get();
     std::shared_ptr<QLibrary> lib;
-    if (!c.hostDirectory.isEmpty())
-        lib = tryLoad(QDir(c.hostDirectory).filePath(name));
-    if (!lib)
-        lib = tryLoad(name);  // QLibrary adds the platform's prefix and suffix and searches
-    if (!lib)
-        return nullptr;  // not cached: a later call may find it
+    if (!c.hostDirectory.isEmpty()) lib = tryLoad(QDir(c.hostDirectory).filePath(name));
+    if (!lib) lib = tryLoad(name); // QLibrary adds the platform's prefix and suffix and searches
+    if (!lib) return nullptr;      // not cached: a later call may find it
     c.loaded.insert(name, lib);
     return lib.get();
 }
-}  // namespace
+} // namespace
 
 void *GetLibProcAddress(const QString &libraryName, const char *entryName)
 {
-    if (libraryName.isEmpty() || !entryName || !*entryName)
-        return nullptr;
+    if (libraryName.isEmpty() || !entryName || !*entryName) return nullptr;
     QLibrary *lib = library(libraryName);
-    if (!lib)
-        return nullptr;
+    if (!lib) return nullptr;
     return reinterpret_cast<void *>(lib->resolve(entryName));
 }
 
-void setHostLibraryPath(const QString &directory) { cache().hostDirectory = directory; }
-}  // namespace qnfa
+void setHostLibraryPath(const QString &directory)
+{
+    cache().hostDirectory = directory;
+}
+} // namespace qnfa

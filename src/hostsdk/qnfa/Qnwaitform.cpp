@@ -15,8 +15,7 @@ QPointer<QDialog> s_form;
 QWidget *waitParent()
 {
     if (qnlib::Application *app = qnlib::Application::instance()) {
-        if (QWidget *main = app->mainWindow())
-            return main;
+        if (QWidget *main = app->mainWindow()) return main;
         return app->owner();
     }
     return QApplication::activeWindow();
@@ -26,10 +25,9 @@ void centre(QDialog *form)
 {
     form->adjustSize();
     const QWidget *over = form->parentWidget();
-    if (over && over->isVisible())
-        form->move(over->frameGeometry().center() - form->rect().center());
+    if (over && over->isVisible()) form->move(over->frameGeometry().center() - form->rect().center());
 }
-}  // namespace
+} // namespace
 
 void ShowWaitForm(const QString &text)
 {
@@ -63,12 +61,14 @@ void CloseWaitForm()
     }
 }
 
-bool isWaitFormShown() { return s_form && s_form->isVisible(); }
+bool isWaitFormShown()
+{
+    return s_form && s_form->isVisible();
+}
 
 QString waitFormText()
 {
-    if (!s_form)
-        return QString();
+    if (!s_form) return QString();
     return s_form->findChild<QLabel *>(QStringLiteral("lblText"))->text();
 }
-}  // namespace qnfa
+} // namespace qnfa

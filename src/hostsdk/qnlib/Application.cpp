@@ -35,20 +35,33 @@ Application::~Application()
     // Tool windows still alive belong to the owner and go with it.
     delete d->owner;
     delete d;
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_instance == this) s_instance = nullptr;
 }
 
 Application *Application::create()
 {
-    if (!s_instance)
-        s_instance = new Application;
+    if (!s_instance) s_instance = new Application;
     return s_instance;
 }
 
-Application *Application::instance() { return s_instance; }
-QWidget *Application::owner() const { return d->owner; }
-qintptr Application::handle() const { return d->handle; }
-QWidget *Application::mainWindow() const { return d->mainWindow; }
-void Application::setMainWindow(QWidget *w) { d->mainWindow = w; }
-}  // namespace qnlib
+Application *Application::instance()
+{
+    return s_instance;
+}
+QWidget *Application::owner() const
+{
+    return d->owner;
+}
+qintptr Application::handle() const
+{
+    return d->handle;
+}
+QWidget *Application::mainWindow() const
+{
+    return d->mainWindow;
+}
+void Application::setMainWindow(QWidget *w)
+{
+    d->mainWindow = w;
+}
+} // namespace qnlib

@@ -19,25 +19,35 @@ SaveFileHandler &saveFileHandler()
     static SaveFileHandler handler;
     return handler;
 }
-}  // namespace
+} // namespace
 
-void setMsgBoxHandler(MsgBoxHandler handler) { msgBoxHandler() = std::move(handler); }
-void setModalHandler(ModalHandler handler) { modalHandler() = std::move(handler); }
-void setSaveFileHandler(SaveFileHandler handler) { saveFileHandler() = std::move(handler); }
+void setMsgBoxHandler(MsgBoxHandler handler)
+{
+    msgBoxHandler() = std::move(handler);
+}
+void setModalHandler(ModalHandler handler)
+{
+    modalHandler() = std::move(handler);
+}
+void setSaveFileHandler(SaveFileHandler handler)
+{
+    saveFileHandler() = std::move(handler);
+}
 
-const MsgBoxHandler &currentMsgBoxHandler() { return msgBoxHandler(); }
+const MsgBoxHandler &currentMsgBoxHandler()
+{
+    return msgBoxHandler();
+}
 
 int showModal(QDialog &dialog)
 {
     // Copy: a handler may install another one while it runs (a dialog opening a dialog).
     const ModalHandler handler = modalHandler();
-    if (!handler)
-        return dialog.exec();
+    if (!handler) return dialog.exec();
     dialog.setResult(0);
-    dialog.show();  // the dialog's show handlers run as they would under exec()
+    dialog.show(); // the dialog's show handlers run as they would under exec()
     const int result = handler(dialog);
-    if (dialog.isVisible())
-        dialog.hide();
+    if (dialog.isVisible()) dialog.hide();
     return result;
 }
 
@@ -50,14 +60,10 @@ QString getSaveFileName(QWidget *parent, const QString &fileName, const QString 
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    if (!filter.isEmpty())
-        dialog.setNameFilter(filter);
-    if (!defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(defaultSuffix);
-    if (!fileName.isEmpty())
-        dialog.selectFile(fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
+    if (!filter.isEmpty()) dialog.setNameFilter(filter);
+    if (!defaultSuffix.isEmpty()) dialog.setDefaultSuffix(defaultSuffix);
+    if (!fileName.isEmpty()) dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }
-}  // namespace qnlib
+} // namespace qnlib

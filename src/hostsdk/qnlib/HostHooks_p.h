@@ -5,4 +5,4 @@
 namespace qnlib {
 // The message-box handler in force (empty when none); qnMsgBox asks it first.
 const MsgBoxHandler &currentMsgBoxHandler();
-}  // namespace qnlib
+} // namespace qnlib

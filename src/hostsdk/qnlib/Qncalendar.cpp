@@ -36,23 +36,34 @@ void TqnfDateTimePicker::SetShowCheckbox(bool show)
     m_edit->setEnabled(!show || m_check->isChecked());
 }
 
-bool TqnfDateTimePicker::ShowCheckbox() const { return !m_check->isHidden(); }
+bool TqnfDateTimePicker::ShowCheckbox() const
+{
+    return !m_check->isHidden();
+}
 
-void TqnfDateTimePicker::SetChecked(bool checked) { m_check->setChecked(checked); }
+void TqnfDateTimePicker::SetChecked(bool checked)
+{
+    m_check->setChecked(checked);
+}
 
-bool TqnfDateTimePicker::Checked() const { return m_check->isChecked(); }
+bool TqnfDateTimePicker::Checked() const
+{
+    return m_check->isChecked();
+}
 
 void TqnfDateTimePicker::SetDateTime(const QDateTime &dt)
 {
-    if (dt.isValid())
-        m_edit->setDate(dt.date());
+    if (dt.isValid()) m_edit->setDate(dt.date());
 }
 
-QDateTime TqnfDateTimePicker::DateTime() const { return QDateTime(m_edit->date(), QTime(0, 0)); }
+QDateTime TqnfDateTimePicker::DateTime() const
+{
+    return QDateTime(m_edit->date(), QTime(0, 0));
+}
 
 TqnfCommonCalendar::TqnfCommonCalendar(QWidget *parent) : QCalendarWidget(parent)
 {
     setGridVisible(false);
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
 }
-}  // namespace qnlib
+} // namespace qnlib

@@ -14,35 +14,44 @@ TqnComboBoxValue::TqnComboBoxValue(QWidget *parent) : QComboBox(parent)
     setInsertPolicy(QComboBox::NoInsert);
 }
 
-void TqnComboBoxValue::AddItemValue(const QString &text, const QString &value) { addItem(text, value); }
+void TqnComboBoxValue::AddItemValue(const QString &text, const QString &value)
+{
+    addItem(text, value);
+}
 
 void TqnComboBoxValue::SetReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    if (QLineEdit *edit = lineEdit())
-        edit->setReadOnly(readOnly);
+    if (QLineEdit *edit = lineEdit()) edit->setReadOnly(readOnly);
 }
 
-QString TqnComboBoxValue::Value() const { return ValueAt(currentIndex()); }
+QString TqnComboBoxValue::Value() const
+{
+    return ValueAt(currentIndex());
+}
 
-void TqnComboBoxValue::SetValue(const QString &value) { setCurrentIndex(IndexOfValue(value)); }
+void TqnComboBoxValue::SetValue(const QString &value)
+{
+    setCurrentIndex(IndexOfValue(value));
+}
 
 QString TqnComboBoxValue::ValueAt(int index) const
 {
-    if (index < 0 || index >= count())
-        return QString();
+    if (index < 0 || index >= count()) return QString();
     return itemData(index, ValueRole).toString();
 }
 
 int TqnComboBoxValue::IndexOfValue(const QString &value) const
 {
     for (int i = 0; i < count(); ++i)
-        if (itemData(i, ValueRole).toString() == value)
-            return i;
+        if (itemData(i, ValueRole).toString() == value) return i;
     return -1;
 }
 
-void TqnComboBoxValue::ClearItems() { clear(); }
+void TqnComboBoxValue::ClearItems()
+{
+    clear();
+}
 
 // Read-only: the selection cannot be changed by keys, wheel or the drop-down; Tab still moves on.
 void TqnComboBoxValue::keyPressEvent(QKeyEvent *event)
@@ -74,7 +83,6 @@ void TqnComboBoxValue::mousePressEvent(QMouseEvent *event)
 
 void TqnComboBoxValue::showPopup()
 {
-    if (!m_readOnly)
-        QComboBox::showPopup();
+    if (!m_readOnly) QComboBox::showPopup();
 }
-}  // namespace qnlib
+} // namespace qnlib

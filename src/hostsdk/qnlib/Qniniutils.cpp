@@ -1,126 +1,94 @@
 #include "Qniniutils.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QGuiApplication>
-#include <QIODevice>
+#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
-// Ini files as Windows reads and writes them: "[Section]" lines, "Key=Value" lines, UTF-8 text,
-// section and key names compared without regard to case and kept as written. QSettings' own ini
-// format is not used because it escapes non-ASCII keys, treats "General" and commas specially and
-// quotes values; the custom format below keeps files readable by any ini reader.
-// (Comment lines are not kept when the file is rewritten.)
+// Ini files as Windows reads and writes them: "[Section]" lines, "Key=Value" lines, names compared
+// without regard to case and kept as written, blanks around names and values ignored, a value in
+// matching quotes read without them. QSettings is not used: its ini format escapes non-ASCII and
+// blank-holding keys, treats "General", commas and slashes specially, and its cache can miss a
+// rewrite of the file within the same timestamp.
 namespace qnlib {
 namespace {
-// The map QSettings hands over holds "Section/Key" (the key itself may contain further slashes).
-bool readIni(QIODevice &device, QSettings::SettingsMap &map)
+struct Line
 {
-    QString section;
-    QHash<QString, QString> sectionSpelling;  // folded -> first spelling
-    QSet<QString> seen;                       // folded full keys
-    const QByteArray all = device.readAll();
-    QString text = QString::fromUtf8(all);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype close = line.indexOf(QLatin1Char(']'));
-            section = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
-            const QString folded = section.toCaseFolded();
-            if (auto it = sectionSpelling.constFind(folded); it != sectionSpelling.constEnd())
-                section = *it;
-            else
-                sectionSpelling.insert(folded, section);
+    enum Kind { Other, Section, Entry } kind = Other;
+    QString text;  // the line as read (Other), the section name (Section) or the key (Entry)
+    QString value; // Entry only
+};
+
+bool isSectionLine(const QString &t)
+{
+    return t.startsWith(QLatin1Char('['));
+}
+
+QString unquoted(const QString &v)
+{
+    if (v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+        v.back() == v.front())
+        return v.mid(1, v.size() - 2);
+    return v;
+}
+
+QList<Line> parse(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    QList<Line> lines;
+    const QStringList raw = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QString r = raw.at(i);
+        if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
+        if (i == raw.size() - 1 && r.isEmpty()) break; // the final line end
+        const QString t = r.trimmed();
+        if (isSectionLine(t)) {
+            const qsizetype close = t.indexOf(QLatin1Char(']'));
+            lines.append({Line::Section, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), {}});
             continue;
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || section.isEmpty())
-            continue;  // Windows ignores entries outside a section
-        const QString key = line.left(eq).trimmed();
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
-            value = value.mid(1, value.size() - 2);
-        const QString full = section + QLatin1Char('/') + key;
-        if (!seen.contains(full.toCaseFolded())) {  // the first of duplicate keys wins, as on Windows
-            seen.insert(full.toCaseFolded());
-            map.insert(full, value);
-        }
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        if (eq > 0 && !t.startsWith(QLatin1Char(';')))
+            lines.append({Line::Entry, t.left(eq).trimmed(), unquoted(t.mid(eq + 1).trimmed())});
+        else
+            lines.append({Line::Other, r, {}});
     }
-    return true;
+    return lines;
+}
+
+QByteArray serialise(const QList<Line> &lines)
+{
+    QByteArray out;
+    for (const Line &l : lines) {
+        switch (l.kind) {
+        case Line::Section:
+            out += '[' + l.text.toUtf8() + ']';
+            break;
+        case Line::Entry:
+            out += l.text.toUtf8() + '=' + l.value.toUtf8();
+            break;
+        case Line::Other:
+            out += l.text.toUtf8();
+            break;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QString valueText(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
     return v.toString();
-}
-
-bool writeIni(QIODevice &device, const QSettings::SettingsMap &map)
-{
-    // Sections grouped without regard to case, each written once with the name first used.
-    struct Section
-    {
-        QString name;
-        QByteArray lines;
-    };
-    QList<Section> sections;
-    QHash<QString, qsizetype> byName;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
-        if (slash <= 0)
-            continue;
-        const QString name = it.key().left(slash);
-        const QString folded = name.toCaseFolded();
-        qsizetype index = byName.value(folded, -1);
-        if (index < 0) {
-            index = sections.size();
-            byName.insert(folded, index);
-            sections.append({name, {}});
-        }
-        QString value = valueText(it.value());
-        value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        sections[index].lines += it.key().mid(slash + 1).toUtf8() + '=' + value.toUtf8() + "\r\n";
-    }
-    QByteArray out;
-    for (const Section &section : sections) {
-        if (!out.isEmpty())
-            out += "\r\n";
-        out += '[' + section.name.toUtf8() + "]\r\n" + section.lines;
-    }
-    return device.write(out) == out.size();
-}
-
-QSettings::Format iniFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni);
-    return format;
-}
-
-// QSettings compares names with case outside Windows: find the spelling the file already has
-// (the key's, else its section's), or take the names as given.
-QString resolvedKey(const QSettings &s, const QString &section, const QString &key)
-{
-    const QString wanted = section + QLatin1Char('/') + key;
-    const QStringList keys = s.allKeys();
-    for (const QString &k : keys)
-        if (k.compare(wanted, Qt::CaseInsensitive) == 0)
-            return k;
-    for (const QString &k : keys) {
-        const qsizetype slash = k.indexOf(QLatin1Char('/'));
-        if (slash > 0 && QStringView(k).left(slash).compare(section, Qt::CaseInsensitive) == 0)
-            return k.left(slash) + QLatin1Char('/') + key;
-    }
-    return wanted;
 }
 
 bool toInt(const QString &text, int &value)
@@ -130,107 +98,96 @@ bool toInt(const QString &text, int &value)
     int v = t.toInt(&ok, 10);
     if (!ok && (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) || t.startsWith(QLatin1Char('$'))))
         v = t.mid(t.startsWith(QLatin1Char('$')) ? 1 : 2).toInt(&ok, 16);
-    if (ok)
-        value = v;
+    if (ok) value = v;
     return ok;
 }
+} // namespace
 
-std::unique_ptr<QSettings> open(const QString &file)
+struct TqnIniFile::Impl
 {
-    return std::make_unique<QSettings>(file, iniFormat());
-}
-}  // namespace
+    QString fileName;
+    QList<Line> lines;
+    bool dirty = false;
 
-QString &IniFilename()
+    // Index of the entry line, -1 when missing. Keys of a section repeated later in the file count too.
+    qsizetype find(const QString &section, const QString &key) const
+    {
+        bool in = false;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Line &l = lines.at(i);
+            if (l.kind == Line::Section)
+                in = sameName(l.text, section);
+            else if (in && l.kind == Line::Entry && sameName(l.text, key))
+                return i;
+        }
+        return -1;
+    }
+    qsizetype findSection(const QString &section) const
+    {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).kind == Line::Section && sameName(lines.at(i).text, section)) return i;
+        return -1;
+    }
+    // The end of a section's run of lines, before the blank lines that separate it from the next.
+    qsizetype endOfSection(qsizetype header) const
+    {
+        qsizetype end = header + 1;
+        while (end < lines.size() && lines.at(end).kind != Line::Section)
+            ++end;
+        while (end > header + 1 && lines.at(end - 1).kind == Line::Other &&
+               lines.at(end - 1).text.trimmed().isEmpty())
+            --end;
+        return end;
+    }
+    void set(const QString &section, const QString &key, const QString &value)
+    {
+        if (section.isEmpty() || key.isEmpty()) return;
+        QString v = value;
+        v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        dirty = true;
+        if (const qsizetype at = find(section, key); at >= 0) {
+            lines[at].value = v;
+            return;
+        }
+        qsizetype header = findSection(section);
+        if (header < 0) {
+            if (!lines.isEmpty() && !lines.constLast().text.trimmed().isEmpty())
+                lines.append({Line::Other, QString(), {}});
+            lines.append({Line::Section, section, {}});
+            header = lines.size() - 1;
+        }
+        lines.insert(endOfSection(header), {Line::Entry, key, v});
+    }
+};
+
+TqnIniFile::TqnIniFile(const QString &fileName) : d(std::make_unique<Impl>())
 {
-    static QString name;
-    return name;
-}
-
-void setIniFilename(const QString &fileName) { IniFilename() = fileName; }
-
-bool ReadIniValue(const QString &file, const QString &section, const QString &key, int &value)
-{
-    if (file.isEmpty() || !QFileInfo::exists(file))
-        return false;
-    const auto s = open(file);
-    const QVariant v = s->value(resolvedKey(*s, section, key));
-    if (!v.isValid())
-        return false;
-    return toInt(v.toString(), value);
-}
-
-bool WriteIniValue(const QString &file, const QString &section, const QString &key, const QVariant &value)
-{
-    if (file.isEmpty())
-        return false;
-    const auto s = open(file);
-    s->setValue(resolvedKey(*s, section, key), valueText(value));
-    s->sync();
-    return s->status() == QSettings::NoError;
-}
-
-void SaveControlPos(QWidget *control, const QString &file, const QString &section)
-{
-    if (!control || file.isEmpty())
-        return;
-    const bool window = control->isWindow();
-    const QRect r = window && (control->isMaximized() || control->isMinimized()) ? control->normalGeometry()
-                                                                                : control->geometry();
-    const QPoint pos = window && !control->isMaximized() && !control->isMinimized() ? control->pos() : r.topLeft();
-    const int state = control->isMaximized() ? 2 : control->isMinimized() ? 1 : 0;
-    const auto s = open(file);
-    s->setValue(resolvedKey(*s, section, QStringLiteral("Left")), QString::number(pos.x()));
-    s->setValue(resolvedKey(*s, section, QStringLiteral("Top")), QString::number(pos.y()));
-    s->setValue(resolvedKey(*s, section, QStringLiteral("Width")), QString::number(r.width()));
-    s->setValue(resolvedKey(*s, section, QStringLiteral("Height")), QString::number(r.height()));
-    if (window)
-        s->setValue(resolvedKey(*s, section, QStringLiteral("State")), QString::number(state));
-    s->sync();
-}
-
-bool ReadControlPos(QWidget *control, const QString &file, const QString &section)
-{
-    if (!control)
-        return false;
-    int left, top, width, height;
-    if (!ReadIniValue(file, section, QStringLiteral("Left"), left) ||
-        !ReadIniValue(file, section, QStringLiteral("Top"), top) ||
-        !ReadIniValue(file, section, QStringLiteral("Width"), width) ||
-        !ReadIniValue(file, section, QStringLiteral("Height"), height) || width <= 0 || height <= 0)
-        return false;
-    const QRect wanted(left, top, width, height);
-    bool onScreen = !control->isWindow();
-    for (const QScreen *screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(wanted);
-    // A window saved on a screen that is gone keeps its place and only takes the size.
-    if (onScreen)
-        control->move(wanted.topLeft());
-    control->resize(wanted.size());
-    int state = 0;
-    if (control->isWindow() && ReadIniValue(file, section, QStringLiteral("State"), state) && state == 2)
-        control->setWindowState(control->windowState() | Qt::WindowMaximized);
-    return true;
+    d->fileName = fileName;
+    QFile f(fileName);
+    if (!fileName.isEmpty() && f.open(QIODevice::ReadOnly)) d->lines = parse(f.readAll());
 }
 
-TqnIniFile::TqnIniFile(const QString &fileName) : m_settings(open(fileName)) {}
+TqnIniFile::~TqnIniFile()
+{
+    UpdateFile();
+}
 
-TqnIniFile::~TqnIniFile() { m_settings->sync(); }
-
-QString TqnIniFile::FileName() const { return m_settings->fileName(); }
+QString TqnIniFile::FileName() const
+{
+    return d->fileName;
+}
 
 QString TqnIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const QVariant v = m_settings->value(resolvedKey(*m_settings, section, key));
-    return v.isValid() ? valueText(v) : def;
+    const qsizetype at = d->find(section, key);
+    return at < 0 ? def : d->lines.at(at).value;
 }
 
 int TqnIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
     int value = def;
-    const QVariant v = m_settings->value(resolvedKey(*m_settings, section, key));
-    if (v.isValid() && toInt(v.toString(), value))
-        return value;
+    const qsizetype at = d->find(section, key);
+    if (at >= 0 && toInt(d->lines.at(at).value, value)) return value;
     return def;
 }
 
@@ -241,7 +198,7 @@ bool TqnIniFile::ReadBool(const QString &section, const QString &key, bool def) 
 
 void TqnIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    m_settings->setValue(resolvedKey(*m_settings, section, key), value);
+    d->set(section, key, value);
 }
 
 void TqnIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -256,41 +213,128 @@ void TqnIniFile::WriteBool(const QString &section, const QString &key, bool valu
 
 bool TqnIniFile::SectionExists(const QString &section) const
 {
-    return !ReadSection(section).isEmpty();
+    return d->findSection(section) >= 0;
 }
 
 bool TqnIniFile::ValueExists(const QString &section, const QString &key) const
 {
-    return m_settings->contains(resolvedKey(*m_settings, section, key));
+    return d->find(section, key) >= 0;
 }
 
 QStringList TqnIniFile::ReadSection(const QString &section) const
 {
-    if (section.isEmpty())
-        return {};
-    // Keys may hold slashes; take everything under the section.
-    const QString prefix = section + QLatin1Char('/');
     QStringList keys;
-    for (const QString &k : m_settings->allKeys())
-        if (k.startsWith(prefix, Qt::CaseInsensitive))
-            keys.append(k.mid(prefix.size()));
+    bool in = false;
+    for (const Line &l : d->lines) {
+        if (l.kind == Line::Section)
+            in = sameName(l.text, section);
+        else if (in && l.kind == Line::Entry && !keys.contains(l.text, Qt::CaseInsensitive))
+            keys.append(l.text);
+    }
     return keys;
 }
 
 void TqnIniFile::EraseSection(const QString &section)
 {
-    for (const QString &key : ReadSection(section))
-        m_settings->remove(resolvedKey(*m_settings, section, key));
+    QList<Line> kept;
+    bool in = false;
+    for (const Line &l : std::as_const(d->lines)) {
+        if (l.kind == Line::Section) in = sameName(l.text, section);
+        if (!in)
+            kept.append(l);
+        else
+            d->dirty = true;
+    }
+    d->lines = kept;
 }
 
 void TqnIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    m_settings->remove(resolvedKey(*m_settings, section, key));
+    for (qsizetype at = d->find(section, key); at >= 0; at = d->find(section, key)) {
+        d->lines.removeAt(at);
+        d->dirty = true;
+    }
 }
 
 bool TqnIniFile::UpdateFile()
 {
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    if (!d->dirty) return true;
+    QSaveFile f(d->fileName);
+    if (d->fileName.isEmpty() || !f.open(QIODevice::WriteOnly)) return false;
+    const QByteArray bytes = serialise(d->lines);
+    if (f.write(bytes) != bytes.size() || !f.commit()) return false;
+    d->dirty = false;
+    return true;
 }
-}  // namespace qnlib
+
+QString &IniFilename()
+{
+    static QString name;
+    return name;
+}
+
+void setIniFilename(const QString &fileName)
+{
+    IniFilename() = fileName;
+}
+
+bool ReadIniValue(const QString &file, const QString &section, const QString &key, int &value)
+{
+    if (file.isEmpty() || !QFileInfo::exists(file)) return false;
+    const TqnIniFile ini(file);
+    if (!ini.ValueExists(section, key)) return false;
+    return toInt(ini.ReadString(section, key), value);
+}
+
+bool WriteIniValue(const QString &file, const QString &section, const QString &key, const QVariant &value)
+{
+    if (file.isEmpty()) return false;
+    TqnIniFile ini(file);
+    ini.WriteString(section, key, valueText(value));
+    return ini.UpdateFile();
+}
+
+void SaveControlPos(QWidget *control, const QString &file, const QString &section)
+{
+    if (!control || file.isEmpty()) return;
+    const bool window = control->isWindow();
+    const bool normal = !control->isMaximized() && !control->isMinimized();
+    const QRect r = window && !normal ? control->normalGeometry() : control->geometry();
+    const QPoint pos = window && normal ? control->pos() : r.topLeft();
+    TqnIniFile ini(file);
+    ini.WriteInteger(section, QStringLiteral("Left"), pos.x());
+    ini.WriteInteger(section, QStringLiteral("Top"), pos.y());
+    ini.WriteInteger(section, QStringLiteral("Width"), r.width());
+    ini.WriteInteger(section, QStringLiteral("Height"), r.height());
+    if (window)
+        ini.WriteInteger(section, QStringLiteral("State"),
+                         control->isMaximized()   ? 2
+                         : control->isMinimized() ? 1
+                                                  : 0);
+    ini.UpdateFile();
+}
+
+bool ReadControlPos(QWidget *control, const QString &file, const QString &section)
+{
+    if (!control || file.isEmpty() || !QFileInfo::exists(file)) return false;
+    const TqnIniFile ini(file);
+    int left = 0, top = 0, width = 0, height = 0, state = 0;
+    const auto read = [&](const char *key, int &v) {
+        return ini.ValueExists(section, QLatin1String(key)) &&
+               toInt(ini.ReadString(section, QLatin1String(key)), v);
+    };
+    if (!read("Left", left) || !read("Top", top) || !read("Width", width) || !read("Height", height) ||
+        width <= 0 || height <= 0)
+        return false;
+    const QRect wanted(left, top, width, height);
+    bool onScreen = !control->isWindow();
+    for (const QScreen *screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(wanted);
+    // A window saved on a screen that is gone keeps its place and only takes the size.
+    if (onScreen) control->move(wanted.topLeft());
+    control->resize(wanted.size());
+    if (control->isWindow() && read("State", state) && state == 2)
+        control->setWindowState(control->windowState() | Qt::WindowMaximized);
+    return true;
+}
+} // namespace qnlib

@@ -23,7 +23,9 @@ QNLIB_EXPORT bool WriteIniValue(const QString &file, const QString &section, con
 QNLIB_EXPORT void SaveControlPos(QWidget *control, const QString &file, const QString &section);
 QNLIB_EXPORT bool ReadControlPos(QWidget *control, const QString &file, const QString &section);
 
-// An ini file with the usual operations; sections and keys as the file has them.
+// An ini file with the usual operations; sections and keys as the file has them, compared without
+// regard to case (as Windows does); UTF-8 text, CR LF line ends. The file is read when the object is
+// made; writes are kept until UpdateFile or the destructor. Comments and order are kept.
 class QNLIB_EXPORT TqnIniFile
 {
 public:
@@ -42,7 +44,10 @@ public:
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
     bool UpdateFile();  // writes pending changes; false when the file cannot be written
+    TqnIniFile(const TqnIniFile &) = delete;
+    TqnIniFile &operator=(const TqnIniFile &) = delete;
 private:
-    std::unique_ptr<QSettings> m_settings;
+    struct Impl;
+    std::unique_ptr<Impl> d;
 };
 }  // namespace qnlib

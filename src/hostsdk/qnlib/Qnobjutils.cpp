@@ -6,7 +6,10 @@
 
 namespace qnlib {
 namespace {
-bool isNullValue(const QVariant &v) { return !v.isValid() || v.isNull(); }
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
 
 enum class NumKind { None, Signed, Unsigned, Float };
 
@@ -19,22 +22,25 @@ NumKind numKind(const QVariant &v)
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::Long:
-    case QMetaType::LongLong: return NumKind::Signed;
+    case QMetaType::LongLong:
+        return NumKind::Signed;
     case QMetaType::UChar:
     case QMetaType::UShort:
     case QMetaType::UInt:
     case QMetaType::ULong:
-    case QMetaType::ULongLong: return NumKind::Unsigned;
+    case QMetaType::ULongLong:
+        return NumKind::Unsigned;
     case QMetaType::Float:
-    case QMetaType::Double: return NumKind::Float;
-    default: return NumKind::None;
+    case QMetaType::Double:
+        return NumKind::Float;
+    default:
+        return NumKind::None;
     }
 }
 
 bool sameNumber(const QVariant &a, NumKind ka, const QVariant &b, NumKind kb)
 {
-    if (ka == NumKind::Float || kb == NumKind::Float)
-        return a.toDouble() == b.toDouble();
+    if (ka == NumKind::Float || kb == NumKind::Float) return a.toDouble() == b.toDouble();
     if (ka == kb)
         return ka == NumKind::Signed ? a.toLongLong() == b.toLongLong() : a.toULongLong() == b.toULongLong();
     const QVariant &s = ka == NumKind::Signed ? a : b;
@@ -48,30 +54,25 @@ bool isText(const QVariant &v)
     const int t = v.typeId();
     return t == QMetaType::QString || t == QMetaType::QByteArray || t == QMetaType::QChar;
 }
-}  // namespace
+} // namespace
 
 bool TVariantList::sameValue(const QVariant &a, const QVariant &b)
 {
     const bool an = isNullValue(a), bn = isNullValue(b);
-    if (an || bn)
-        return an && bn;
+    if (an || bn) return an && bn;
     const bool al = a.typeId() == QMetaType::QVariantList, bl = b.typeId() == QMetaType::QVariantList;
     if (al || bl) {
-        if (!(al && bl))
-            return false;
+        if (!(al && bl)) return false;
         const QVariantList la = a.toList(), lb = b.toList();
-        if (la.size() != lb.size())
-            return false;
+        if (la.size() != lb.size()) return false;
         for (qsizetype i = 0; i < la.size(); ++i)
-            if (!sameValue(la.at(i), lb.at(i)))
-                return false;
+            if (!sameValue(la.at(i), lb.at(i))) return false;
         return true;
     }
     const NumKind ka = numKind(a), kb = numKind(b);
     if (ka != NumKind::None || kb != NumKind::None)
         return ka != NumKind::None && kb != NumKind::None && sameNumber(a, ka, b, kb);
-    if (isText(a) || isText(b))
-        return isText(a) && isText(b) && a.toString() == b.toString();
+    if (isText(a) || isText(b)) return isText(a) && isText(b) && a.toString() == b.toString();
     return a == b;
 }
 
@@ -83,31 +84,30 @@ int TVariantList::Add(const QVariant &value)
 
 void TVariantList::Delete(int index)
 {
-    if (index >= 0 && index < m_items.size())
-        m_items.removeAt(index);
+    if (index >= 0 && index < m_items.size()) m_items.removeAt(index);
 }
 
 QVariant TVariantList::Get(int index) const
 {
-    if (index < 0 || index >= m_items.size())
-        return QVariant();
+    if (index < 0 || index >= m_items.size()) return QVariant();
     return m_items.at(index);
 }
 
 int TVariantList::IndexOf(const QVariant &value) const
 {
     for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (sameValue(m_items.at(i), value))
-            return int(i);
+        if (sameValue(m_items.at(i), value)) return int(i);
     return -1;
 }
 
-void TVariantList::Clear() { m_items.clear(); }
+void TVariantList::Clear()
+{
+    m_items.clear();
+}
 
 void doListSort(QList<void *> &list, ListSortCompare compare)
 {
-    if (!compare)
-        return;
+    if (!compare) return;
     std::stable_sort(list.begin(), list.end(), [compare](void *a, void *b) { return compare(a, b) < 0; });
 }
-}  // namespace qnlib
+} // namespace qnlib

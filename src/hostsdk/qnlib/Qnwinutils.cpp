@@ -11,10 +11,8 @@ namespace qnlib {
 
 QWidget *msgBoxParent()
 {
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    if (Application *app = Application::instance())
-        return app->mainWindow();
+    if (QWidget *active = QApplication::activeWindow()) return active;
+    if (Application *app = Application::instance()) return app->mainWindow();
     return nullptr;
 }
 
@@ -23,14 +21,24 @@ QMessageBox *createMsgBox(const QString &text, const QString &caption, int flags
     auto *box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("qnMsgBox"));
     box->setWindowTitle(caption);
-    box->setTextFormat(Qt::PlainText);  // host error texts may hold XML
+    box->setTextFormat(Qt::PlainText); // host error texts may hold XML
     box->setText(text);
     switch (flags & 0xF0) {
-    case MB_ICONSTOP: box->setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box->setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box->setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box->setIcon(QMessageBox::Information); break;
-    default: box->setIcon(QMessageBox::NoIcon); break;
+    case MB_ICONSTOP:
+        box->setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box->setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONEXCLAMATION:
+        box->setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box->setIcon(QMessageBox::Information);
+        break;
+    default:
+        box->setIcon(QMessageBox::NoIcon);
+        break;
     }
     QPushButton *ok = box->addButton(QMessageBox::Ok);
     ok->setObjectName(QStringLiteral("btnOK"));
@@ -39,8 +47,7 @@ QMessageBox *createMsgBox(const QString &text, const QString &caption, int flags
         QPushButton *cancel = box->addButton(QMessageBox::Cancel);
         cancel->setObjectName(QStringLiteral("btnCancel"));
         box->setEscapeButton(cancel);
-        if (flags & MB_DEFBUTTON2)
-            def = cancel;
+        if (flags & MB_DEFBUTTON2) def = cancel;
     } else {
         box->setEscapeButton(ok);
     }
@@ -52,10 +59,8 @@ int msgBoxAnswer(const QMessageBox &box)
 {
     const QAbstractButton *clicked = box.clickedButton();
     const QAbstractButton *cancel = box.button(QMessageBox::Cancel);
-    if (clicked && clicked == cancel)
-        return IDCANCEL;
-    if (clicked)
-        return IDOK;
+    if (clicked && clicked == cancel) return IDCANCEL;
+    if (clicked) return IDOK;
     // Closed without a click: as Esc would answer.
     return cancel ? IDCANCEL : IDOK;
 }
@@ -72,4 +77,4 @@ int qnMsgBox(const QString &text, const QString &caption, int flags)
     delete box;
     return answer;
 }
-}  // namespace qnlib
+} // namespace qnlib

@@ -12,7 +12,9 @@ class QSplitterHandle;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TBaseListFrame;
+namespace qnlib {
 class TqnComboBoxValue;
+}
 class ToolBar;
 class IconList;
 namespace qnfa {
@@ -62,7 +64,7 @@ public:
     ToolBar *ToolBar1 = nullptr;
     QWidget *PnList = nullptr;
     QWidget *Panel1 = nullptr;
-    TqnComboBoxValue *ZTComboBox = nullptr;
+    qnlib::TqnComboBoxValue *ZTComboBox = nullptr;
     QTreeWidget *TreeView1 = nullptr;
     QSplitterHandle *Splitter1 = nullptr;
     TBaseListFrame *ZZGSFrame = nullptr;

@@ -12,11 +12,11 @@
 #include <qnlib/Qnwinutils.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <pugixml.hpp>
-#include <sstream>
 
 using namespace zzgsitems;
 
@@ -28,11 +28,41 @@ constexpr int kDesignClientWidth = 1073;
 // The dialog's outer height is its client height plus the frame of the design (602 - 554).
 constexpr int kFrameHeight = 48;
 
+// XML text with the five special characters as entity references; line ends and tabs in an
+// attribute as character references, so a parser gives them back instead of blanks.
+QString escaped(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
+        case '\'': out += attribute ? QLatin1String("&apos;") : QLatin1String("'"); break;
+        case '\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
+        case '\n': out += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// The request text of a one-element document: <Param a="1" b="2"/> or <Param ...>text</Param>.
 QString xmlText(const pugi::xml_document &doc)
 {
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return QString::fromStdString(out.str());
+    const pugi::xml_node root = doc.document_element();
+    QString out = QLatin1Char('<') + QString::fromUtf8(root.name());
+    for (const pugi::xml_attribute a : root.attributes())
+        out += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") +
+               escaped(QString::fromUtf8(a.value()), true) + QLatin1Char('"');
+    const QString text = QString::fromUtf8(root.text().get());
+    if (text.isEmpty())
+        return out + QLatin1String("/>");
+    return out + QLatin1Char('>') + escaped(text, false) + QLatin1String("</") + QString::fromUtf8(root.name()) +
+           QLatin1Char('>');
 }
 
 std::string utf8(const QString &s)
@@ -98,8 +128,11 @@ TZZGSItemForm::TZZGSItemForm(QWidget *parent) : TBaseDialogForm(parent), ui(new 
     if (BBtnOK)
         connect(BBtnOK, &QPushButton::clicked, this, &TZZGSItemForm::RzBitBtn1Click);
 
-    setClientSize(kDesignClientWidth, Panel1->maximumHeight() + RzGroupBar1->maximumHeight());
     FormCreate();
+    // After FormCreate: the hidden head and foot panels take no room.
+    if (layout())
+        layout()->activate();
+    setClientSize(kDesignClientWidth, Panel1->maximumHeight() + RzGroupBar1->maximumHeight());
 }
 
 TZZGSItemForm::~TZZGSItemForm()
@@ -109,9 +142,8 @@ TZZGSItemForm::~TZZGSItemForm()
 
 void TZZGSItemForm::FormCreate()
 {
-    if (formCreated())
-        return;
-    TBaseDialogForm::FormCreate();
+    if (!formCreated())
+        TBaseDialogForm::FormCreate();
     if (PanelHead)
         PanelHead->hide();
     if (PanelFoot)
@@ -175,6 +207,8 @@ void TZZGSItemForm::BuildFZHSEdits(int FundID)
     RzGroupBar1->setMaximumHeight(y + 16);
     RzGroup1->resize(RzGroupBar1->width() - 16, y);
     // The dialog's height is y + 100 with its frame.
+    if (layout())
+        layout()->activate();
     setClientSize(kDesignClientWidth, y + 100 - kFrameHeight);
 }
 
@@ -188,6 +222,8 @@ void TZZGSItemForm::AddFZHSValues(QString &ParamXml) const
     pugi::xml_node root = doc.document_element();
     for (QLineEdit *e : FZHSEdits()) {
         const std::string name = utf8(e->objectName().mid(4));
+        if (name.empty())
+            continue;
         pugi::xml_attribute a = root.attribute(name.c_str());
         if (!a)
             a = root.append_attribute(name.c_str());

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Run
+struct ProgramRun
 {
     int exitCode = -1;
     QString out;
@@ -16,10 +16,10 @@ struct Run
 
 QString program()
 {
-    return qEnvironmentVariable("IMPLDESK_BUILD_DIR") + QStringLiteral("/bin/implhost");
+    return QStringLiteral(IMPLHOST_PROGRAM);
 }
 
-Run run(const QTemporaryDir &home, const QStringList &args)
+ProgramRun run(const QTemporaryDir &home, const QStringList &args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,7 +29,7 @@ Run run(const QTemporaryDir &home, const QStringList &args)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     p.setProcessEnvironment(env);
     p.start(program(), args);
-    Run r;
+    ProgramRun r;
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished();
@@ -49,7 +49,7 @@ TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
     QTemporaryDir home;
     const QString shots = home.filePath(QStringLiteral("shots"));
     const QString trace = home.filePath(QStringLiteral("trace.log"));
-    const Run r = run(home, {QStringLiteral("--db"), home.filePath(QStringLiteral("db/demo.sqlite")),
+    const ProgramRun r = run(home, {QStringLiteral("--db"), home.filePath(QStringLiteral("db/demo.sqlite")),
                              QStringLiteral("--config"), home.filePath(QStringLiteral("implhost.ini")),
                              QStringLiteral("--screenshot"), shots, QStringLiteral("--trace"), trace});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
@@ -72,7 +72,7 @@ TEST(ImplhostProgram, CommandLineErrorsAreReported)
 {
     ASSERT_TRUE(QFile::exists(program()));
     QTemporaryDir home;
-    Run r = run(home, {QStringLiteral("--help")});
+    ProgramRun r = run(home, {QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains(QLatin1String("--screenshot")));
     r = run(home, {QStringLiteral("--tool"), QStringLiteral("nope")});

@@ -108,7 +108,7 @@ TEST_F(QnCommonTest, DatabaseDateIsNow)
 
 TEST_F(QnCommonTest, PluginLookupFindsTheLoadedHostLibraries)
 {
-    qnfa::setHostLibraryPath(qEnvironmentVariable("IMPLDESK_BUILD_DIR") + QStringLiteral("/lib"));
+    qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
     EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "GetSysInfo"), reinterpret_cast<void *>(&GetSysInfo));
     EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "FillDictionaryToItems"),
               reinterpret_cast<void *>(&FillDictionaryToItems));

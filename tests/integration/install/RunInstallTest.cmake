@@ -37,6 +37,13 @@ run("run outside host" ${consumer})
 if(NOT last_output MATCHES "outside host: ok")
   message(FATAL_ERROR "unexpected output: ${last_output}")
 endif()
-# The installed reference host runs from its prefix too.
-run("run installed implhost" ${prefix}/bin/implhost --db ${WORK_DIR}/demo.sqlite --config ${WORK_DIR}/implhost.ini
-    --screenshot ${WORK_DIR}/shots)
+# The installed reference host finds its libraries and the plug-in from its prefix too.
+execute_process(COMMAND ${prefix}/bin/implhost --db ${WORK_DIR}/demo.sqlite --config ${WORK_DIR}/implhost.ini
+                        --screenshot ${WORK_DIR}/shots
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+foreach(shot zzgs.png kmsx.png)
+  if(NOT EXISTS ${WORK_DIR}/shots/${shot})
+    message(FATAL_ERROR "installed implhost made no ${shot} (${rc}):\n${out}\n${err}")
+  endif()
+endforeach()
+message(STATUS "run installed implhost: ok")

@@ -14,8 +14,7 @@ using namespace plugintest;
 
 TEST(DeferredStartup, MapsAtTheFirstCall)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char arg0[] = "plugin_deferred_test";
     char *argv[] = {arg0, nullptr};
@@ -38,5 +37,5 @@ TEST(DeferredStartup, MapsAtTheFirstCall)
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->parentWidget(), hostApp->owner());
     EXPECT_TRUE(blockExists(handle));
-    delete hostApp;  // takes the window with it
+    delete hostApp; // takes the window with it
 }

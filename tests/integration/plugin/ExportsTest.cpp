@@ -36,15 +36,15 @@ Exported readExports(const QString &path)
         out.error = "not a 64-bit ELF file";
         return out;
     }
-    const auto *sections = reinterpret_cast<const Elf64_Shdr *>(at(eh->e_shoff, quint64(eh->e_shnum) * sizeof(Elf64_Shdr)));
+    const auto *sections =
+        reinterpret_cast<const Elf64_Shdr *>(at(eh->e_shoff, quint64(eh->e_shnum) * sizeof(Elf64_Shdr)));
     if (!sections) {
         out.error = "no section headers";
         return out;
     }
     for (int i = 0; i < eh->e_shnum; ++i) {
         const Elf64_Shdr &sh = sections[i];
-        if (sh.sh_type != SHT_DYNSYM || sh.sh_link >= eh->e_shnum)
-            continue;
+        if (sh.sh_type != SHT_DYNSYM || sh.sh_link >= eh->e_shnum) continue;
         const Elf64_Shdr &strtab = sections[sh.sh_link];
         const char *names = at(strtab.sh_offset, strtab.sh_size);
         const auto *syms = reinterpret_cast<const Elf64_Sym *>(at(sh.sh_offset, sh.sh_size));
@@ -56,12 +56,9 @@ Exported readExports(const QString &path)
             const Elf64_Sym &s = syms[k];
             const int bind = ELF64_ST_BIND(s.st_info), type = ELF64_ST_TYPE(s.st_info);
             const int vis = ELF64_ST_VISIBILITY(s.st_other);
-            if (s.st_shndx == SHN_UNDEF || s.st_name >= strtab.sh_size)
-                continue;
-            if (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE)
-                continue;
-            if (vis != STV_DEFAULT && vis != STV_PROTECTED)
-                continue;
+            if (s.st_shndx == SHN_UNDEF || s.st_name >= strtab.sh_size) continue;
+            if (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE) continue;
+            if (vis != STV_DEFAULT && vis != STV_PROTECTED) continue;
             const std::string name(names + s.st_name);
             if (type == STT_FUNC || type == STT_GNU_IFUNC)
                 out.functions.insert(name);
@@ -95,4 +92,4 @@ TEST(Exports, ResolvableByName)
 {
     EXPECT_NE(plugintest::showToolsForm(), nullptr) << plugintest::plugin().errorString().toStdString();
 }
-}  // namespace
+} // namespace

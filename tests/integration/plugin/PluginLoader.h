@@ -31,8 +31,7 @@ inline QLibrary &plugin()
 inline ShowToolsFormProc showToolsForm()
 {
     QLibrary &lib = plugin();
-    if (!lib.isLoaded() && !lib.load())
-        return nullptr;
+    if (!lib.isLoaded() && !lib.load()) return nullptr;
     return reinterpret_cast<ShowToolsFormProc>(lib.resolve("ShowToolsForm"));
 }
 
@@ -40,7 +39,9 @@ inline ShowToolsFormProc showToolsForm()
 class Bstr
 {
 public:
-    explicit Bstr(const QString &s) : m_b(qnfa::SysAllocStringLen(reinterpret_cast<const char16_t *>(s.utf16()), quint32(s.size()))) {}
+    explicit Bstr(const QString &s)
+        : m_b(qnfa::SysAllocStringLen(reinterpret_cast<const char16_t *>(s.utf16()), quint32(s.size())))
+    {}
     ~Bstr() { qnfa::SysFreeString(m_b); }
     Bstr(const Bstr &) = delete;
     Bstr &operator=(const Bstr &) = delete;
@@ -50,14 +51,16 @@ private:
     qnfa::BSTR m_b;
 };
 
-inline QByteArray blockName(qintptr handle) { return "/GlobalMemoryVariantOf" + QByteArray::number(qint64(handle)); }
+inline QByteArray blockName(qintptr handle)
+{
+    return "/GlobalMemoryVariantOf" + QByteArray::number(qint64(handle));
+}
 
 inline bool blockExists(qintptr handle)
 {
     const int fd = ::shm_open(blockName(handle).constData(), O_RDONLY, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     ::close(fd);
     return true;
 }
-}  // namespace plugintest
+} // namespace plugintest

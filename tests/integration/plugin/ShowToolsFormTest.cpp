@@ -36,8 +36,7 @@ protected:
     {
         std::unique_ptr<Bstr> b(name ? new Bstr(*name) : nullptr);
         QWidget *w = show(b ? b->get() : nullptr, reserved, result);
-        if (w)
-            windows.append(w);
+        if (w) windows.append(w);
         return w;
     }
 
@@ -56,16 +55,25 @@ TEST_F(PluginFixture, ToolNamesTable)
 {
     struct Case
     {
-        const char16_t *name;  // null: a null BSTR
-        const char *objectName;  // null: no window
+        const char16_t *name;   // null: a null BSTR
+        const char *objectName; // null: no window
         const char16_t *caption;
     } cases[] = {
-        {u"ZZGS", "ZZGSForm", u"转账公式管理"}, {u"zzgs", "ZZGSForm", u"转账公式管理"},
-        {u"Zzgs", "ZZGSForm", u"转账公式管理"}, {u"zZgS", "ZZGSForm", u"转账公式管理"},
-        {u"kmsx", "KMSXForm", u"会计科目属性设置"}, {u"KMSX", "KMSXForm", u"会计科目属性设置"},
-        {u" ZZGS", nullptr, nullptr}, {u"ZZGS ", nullptr, nullptr}, {u"ZZGSX", nullptr, nullptr},
-        {u"ZZG", nullptr, nullptr},   {u"", nullptr, nullptr},       {nullptr, nullptr, nullptr},
-        {u"kmsx\t", nullptr, nullptr}, {u"ＺＺＧＳ", nullptr, nullptr}, {u"转账公式", nullptr, nullptr},
+        {u"ZZGS", "ZZGSForm", u"转账公式管理"},
+        {u"zzgs", "ZZGSForm", u"转账公式管理"},
+        {u"Zzgs", "ZZGSForm", u"转账公式管理"},
+        {u"zZgS", "ZZGSForm", u"转账公式管理"},
+        {u"kmsx", "KMSXForm", u"会计科目属性设置"},
+        {u"KMSX", "KMSXForm", u"会计科目属性设置"},
+        {u" ZZGS", nullptr, nullptr},
+        {u"ZZGS ", nullptr, nullptr},
+        {u"ZZGSX", nullptr, nullptr},
+        {u"ZZG", nullptr, nullptr},
+        {u"", nullptr, nullptr},
+        {nullptr, nullptr, nullptr},
+        {u"kmsx\t", nullptr, nullptr},
+        {u"ＺＺＧＳ", nullptr, nullptr},
+        {u"转账公式", nullptr, nullptr},
     };
     QWidget *owner = qnlib::Application::instance()->owner();
     for (const Case &c : cases) {
@@ -123,4 +131,4 @@ TEST_F(PluginFixture, WindowsGoWithTheOwner)
     EXPECT_TRUE(w.isNull());
     EXPECT_NE(call(&kmsx, 0, nullptr), nullptr);
 }
-}  // namespace
+} // namespace

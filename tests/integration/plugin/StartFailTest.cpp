@@ -19,8 +19,7 @@ QStringList g_messages;
 
 void capture(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
-    if (type == QtCriticalMsg)
-        g_messages.append(text);
+    if (type == QtCriticalMsg) g_messages.append(text);
 }
 
 TEST(StartFail, SystemErrorIsReportedAndNoWindowIsGiven)
@@ -52,4 +51,4 @@ TEST(StartFail, SystemErrorIsReportedAndNoWindowIsGiven)
     }
     EXPECT_TRUE(host.calls().isEmpty()) << "no window was created";
 }
-}  // namespace
+} // namespace

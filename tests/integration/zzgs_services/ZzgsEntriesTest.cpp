@@ -24,12 +24,12 @@ QString moveParam(int formula, int pzh, int hh, int offset)
         .arg(hh)
         .arg(offset);
 }
-// The entry rows of a formula as "pzh:hh:sm" in the host's order.
 }  // namespace
 
 class ZzgsEntries : public ZzgsHost
 {
 protected:
+    // The entry rows of a formula as "pzh:hh:sm" in the host's order.
     QStringList entries(int formula)
     {
         const qnfa::Recordset rs = rows(call(QStringLiteral("Account_QN_ZZGS_Items"), key(formula)));
@@ -157,8 +157,9 @@ TEST_F(ZzgsEntries, InsertAndUpdateCheckTheirValuesAndKeepTextsExactly)
                         {"l_fxbd", "2", "方向变动无效: \"2\""},      {"Pzh", "10", "凭证号(1到9)无效: \"10\""},
                         {"Pzh", "", "凭证号(1到9)无效: \"\""},       {"flms", "9", "分录模式无效: \"9\""}};
     for (const Case &c : bad) {
-        const Reply r = addEntry(500, 1, QStringLiteral("x"), {{c.attr, c.value}});
-        // the extra attribute comes after the template's own: replace it instead
+        const Reply i = addEntry(500, 1, QStringLiteral("x"), {{c.attr, c.value}});
+        EXPECT_LT(i.code, 0) << c.attr;
+        EXPECT_EQ(i.error, QString::fromUtf8(c.error)) << c.attr;
         Attrs a{{"Ztbh", "2"}, {"Zbbh", "500"}, {"Hh", "1"}, {"l_fx", "1"}, {"l_fxbd", "0"}, {"Pzh", "1"}, {"flms", "0"}};
         for (auto &p : a)
             if (qstrcmp(p.first, c.attr) == 0)
@@ -166,7 +167,6 @@ TEST_F(ZzgsEntries, InsertAndUpdateCheckTheirValuesAndKeepTextsExactly)
         const Reply u = call(QStringLiteral("Account_QN_ZZGS_UpdateItem"), param(a));
         EXPECT_LT(u.code, 0) << c.attr;
         EXPECT_EQ(u.error, QString::fromUtf8(c.error)) << c.attr;
-        (void)r;
     }
 
     // Back to an ordinary entry: the detail SQL goes; kinds the request leaves out keep their formula.

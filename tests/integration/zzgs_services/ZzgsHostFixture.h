@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -116,7 +117,13 @@ protected:
                 {"flms", mxsql.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")},
                 {"vc_sm", sm},                    {"vc_zy", QStringLiteral("'摘要'")},
                 {"vc_kjkm", QStringLiteral("1102")}};
-        a += extra;
+        for (const auto &e : extra) {  // an attribute of the template is replaced, any other added
+            auto it = std::find_if(a.begin(), a.end(), [&](const auto &p) { return qstrcmp(p.first, e.first) == 0; });
+            if (it != a.end())
+                it->second = e.second;
+            else
+                a.append(e);
+        }
         return call(QStringLiteral("Account_QN_ZZGS_InsertItem"), param(a, mxsql));
     }
 

@@ -28,7 +28,7 @@ TEST_F(ZzgsHost, CatalogueListsBooksTypesAndFormulasOfTheDemo)
 {
     const qnfa::Recordset books = rows(call(QStringLiteral("Account_QN_ZZGS_Port"),
                                             QStringLiteral("<Param State=\"0\" bxmbxzz=\"1\"/>")));
-    ASSERT_EQ(books.rowCount(), 4);
+    ASSERT_EQ(books.rowCount(), scalar(QStringLiteral("SELECT COUNT(*) FROM tbook")).toInt());
     EXPECT_EQ(cell(books, 0, "L_ID"), QStringLiteral("1"));
     EXPECT_EQ(cell(books, 0, "VC_NAME"), QStringLiteral("华夏成长证券投资基金"));
 

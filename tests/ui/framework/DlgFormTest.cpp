@@ -13,14 +13,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+QWidget *nextTabStop(QWidget *w)
+{
+    for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+        if (n->focusPolicy() & Qt::TabFocus)
+            return n;
+    return nullptr;
+}
+
 class TwoPanelDialog : public TBaseDialogForm
 {
 public:
     TwoPanelDialog()
     {
         setClientSize(400, 300);
-        PanelHead->hide();
-        PanelFoot->hide();
         // Created bottom first, then top; and right before left within one row.
         bottom = new QFrame(PanelClient);
         bottom->setGeometry(0, 200, 400, 50);
@@ -45,10 +51,11 @@ TEST(BaseDialogForm, TabOrderFollowsReadingOrder)
     EXPECT_EQ(TBaseDialogForm::TabOrder(dlg.left), 2);
     EXPECT_EQ(TBaseDialogForm::TabOrder(dlg.right), 3);
     EXPECT_EQ(TBaseDialogForm::TabOrder(dlg.bottom), 4);
-    EXPECT_LT(TBaseDialogForm::TabOrder(dlg.bottom), TBaseDialogForm::TabOrder(dlg.PanelFoot));
+    EXPECT_EQ(TBaseDialogForm::TabOrder(dlg.PanelFoot), 5);
     EXPECT_EQ(TBaseDialogForm::TabOrder(dlg.LabelDesc), -1) << "labels take no tab position";
-    EXPECT_EQ(dlg.left->nextInFocusChain(), dlg.right) << "the focus chain follows";
-    EXPECT_EQ(dlg.right->nextInFocusChain(), dlg.BBtnOK);
+    EXPECT_EQ(nextTabStop(dlg.left), dlg.right) << "Tab follows the same order";
+    EXPECT_EQ(nextTabStop(dlg.right), dlg.BBtnOK);
+    EXPECT_EQ(nextTabStop(dlg.BBtnCancel), dlg.left);
 }
 
 TEST(BaseDialogForm, CompareControlPos)

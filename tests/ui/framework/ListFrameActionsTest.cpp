@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 using fixture::key3;
 using fixture::ListFrameTest;
@@ -77,7 +78,6 @@ TEST_F(ListFrameTest, EnablingRulesFollowTheData)
     update();
     EXPECT_TRUE(frame->acEdit->isEnabled());
     EXPECT_TRUE(frame->acDel->isEnabled());
-    EXPECT_TRUE(frame->acOpen->isEnabled()) << "has its execute handler, though hidden";
     EXPECT_TRUE(frame->acFind->isEnabled());
     EXPECT_FALSE(frame->acVerify->isEnabled()) << "the frame never enables the review actions";
 

@@ -1,6 +1,7 @@
 // Column layout strings, serial numbers, title sorting and the column-visibility menu.
 #include "ListFrameFixture.h"
 
+#include "data/DataSource.h"
 #include "widgets/PopupMenu.h"
 
 #include <QMenu>

@@ -3,6 +3,8 @@
 
 #include "framework/Base_ListFrame.h"
 #include "qnPubUtils.h"
+#include "widgets/ActionList.h"
+#include "widgets/PopupMenu.h"
 #include "zzgs/Tool_ZZGS_Items.h"
 
 #include "data/DataSet.h"
@@ -103,7 +105,7 @@ TEST_F(EntriesListTest, PopupMenuOrderAndDefault)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("增加分录"), QStringLiteral("修改分录"), QStringLiteral("删除分录"),
                                   QStringLiteral("-"), QStringLiteral("↑"), QStringLiteral("↓")}));
     EXPECT_EQ(form->PopupMenu2->defaultAction(), form->Act_Item_Edit);
-    EXPECT_EQ(form->lst_items->DBGridEh1->popupMenu(), form->PopupMenu2);
+    EXPECT_EQ(form->lst_items->DBGridEh1->popupMenu(), static_cast<QMenu *>(form->PopupMenu2));
     EXPECT_EQ(form->Act_Item_Up->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Up));
     EXPECT_EQ(form->Act_Item_Down->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Down));
 }

@@ -71,8 +71,8 @@ TEST_F(ItemFormTest, AddSendsTheEntryDocumentWithEveryValueEscaped)
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem")),
               QStringLiteral("<Param FundID=\"7\" GSID=\"3\" l_fx=\"-1\" l_fxbd=\"0\" vc_jegs=\"a&lt;b&amp;&amp;c&gt;d\" "
                              "vc_hlgs=\"\" vc_slgs=\"\" vc_djgs=\"\" vc_zqnmgs=\"\" vc_wbgs=\"\" vc_cjgs=\"\" "
-                             "vc_wbcjgs=\"\" Pzh=\"3\" flms=\"0\" vc_sm=\"说明 &lt;甲&gt; &amp; &quot;乙&quot; 'x'\" "
-                             "vc_zy=\"摘要\" vc_kjkm=\"1002\" VC_DEPARTMENT=\"部门&quot;1&quot;\" VC_CASH=\"\" />"));
+                             "vc_wbcjgs=\"\" Pzh=\"3\" flms=\"0\" vc_sm=\"说明 &lt;甲&gt; &amp; &quot;乙&quot; &apos;x&apos;\" "
+                             "vc_zy=\"摘要\" vc_kjkm=\"1002\" VC_DEPARTMENT=\"部门&quot;1&quot;\" VC_CASH=\"\"/>"));
     EXPECT_FALSE(host.calls().last().ansi);
     EXPECT_EQ(boxes.count(), 0);
 }
@@ -86,6 +86,7 @@ TEST_F(ItemFormTest, ADynamicEntryCarriesItsDetailSqlAsElementText)
         setCombo(f.CBox_FLMS, QStringLiteral("1"));
         EXPECT_FALSE(f.Edt_MXSQL->isReadOnly());
         f.Edt_MXSQL->setPlainText(QStringLiteral("select * from t where a < 1 and b = 'x'\nand c & 2"));
+        f.Edt_JE->setText(QStringLiteral("line1\tline2"));
         return clickRzOk(d);
     });
     int newHh = 0;
@@ -93,6 +94,8 @@ TEST_F(ItemFormTest, ADynamicEntryCarriesItsDetailSqlAsElementText)
     const QString param = host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem"));
     EXPECT_TRUE(param.endsWith(QStringLiteral(
         "flms=\"1\" vc_sm=\"\" vc_zy=\"\" vc_kjkm=\"\">select * from t where a &lt; 1 and b = 'x'\nand c &amp; 2</Param>")))
+        << param.toStdString();
+    EXPECT_TRUE(param.contains(QStringLiteral("vc_jegs=\"line1&#9;line2\"")))
         << param.toStdString();
 
     // Back to ordinary: the text stays in the editor but is not sent.
@@ -108,7 +111,7 @@ TEST_F(ItemFormTest, ADynamicEntryCarriesItsDetailSqlAsElementText)
         return clickRzOk(d);
     });
     EXPECT_TRUE(AddZZGSItem(7, 3, newHh));
-    EXPECT_TRUE(host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem")).endsWith(QStringLiteral(" />")));
+    EXPECT_TRUE(host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem")).endsWith(QStringLiteral("vc_kjkm=\"\"/>")));
 }
 
 TEST_F(ItemFormTest, BalancingAmountIsRefusedForDynamicEntriesOnly)
@@ -295,6 +298,7 @@ TEST_F(ItemFormTest, AuxiliaryEditsArePlacedInTwoColumnsAndTheDialogGrowsToFit)
     const int y = 502 + 5 * 24;  // five rows, the last half filled
     EXPECT_EQ(f.RzGroup1->openedHeight(), y);
     EXPECT_EQ(f.RzGroupBar1->maximumHeight(), y + 16);
+    EXPECT_EQ(designHeight, 554);
     EXPECT_EQ(f.height() - designHeight, y - 502);
 
     // Building again replaces the edits made before.

@@ -7,7 +7,9 @@
 #include <qnfa/Dllinterface.h>
 #include <qnlib/Qnctrls.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QSettings>
 #include <QPlainTextEdit>
 #include <QSplitter>
 

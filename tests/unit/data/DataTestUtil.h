@@ -40,14 +40,21 @@ inline QStringList column(const qnfa::DataSet &ds, const QString &name)
 {
     QStringList out;
     int f = ds.fieldIndex(name);
-    for (int r = 1; r <= ds.recordCount(); ++r) out << (ds.recordset().isNull(ds.rowAt(r), f) ? QStringLiteral("<null>") : ds.text(r, f));
+    for (int r = 1; r <= ds.recordCount(); ++r)
+        out << (ds.recordset().isNull(ds.rowAt(r), f) ? QStringLiteral("<null>") : ds.text(r, f));
     return out;
 }
 
-}  // namespace datatest
+} // namespace datatest
 
 // Readable QString in test output.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &l, std::ostream *os)
+{
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
 QT_END_NAMESPACE

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace qnfa;
@@ -42,6 +44,6 @@ TEST(Bstr, LengthFormKeepsEmbeddedZerosAndNullEdges)
 
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
     EXPECT_EQ(SysStringLen(nullptr), 0u);
-    SysFreeString(nullptr);  // allowed
+    SysFreeString(nullptr); // allowed
 }
-}  // namespace
+} // namespace

@@ -2,10 +2,12 @@
 #include <qnlib/Qnctrls.h>
 
 #include <QCheckBox>
-#include <QDateEdit>
-#include <QLineEdit>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
+
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +70,4 @@ TEST(DateTimePicker, CheckboxAndDate)
     cal.SetDateTime(QDateTime(QDate(2023, 1, 31), QTime(0, 0)));
     EXPECT_EQ(cal.DateTime().date(), QDate(2023, 1, 31));
 }
-}  // namespace
+} // namespace

@@ -1,5 +1,7 @@
 #include <qnlib/Qndateutils.h>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace qnlib;
@@ -45,4 +47,4 @@ TEST(OleDate, KnownValuesBothWays)
     }
     EXPECT_FALSE(fromOleDate(std::numeric_limits<double>::quiet_NaN()).isValid());
 }
-}  // namespace
+} // namespace

@@ -1,4 +1,5 @@
 #include "support/ModalScript.h"
+#include "support/SafetyNet.h"
 
 #include <qnlib/HostHooks.h>
 
@@ -34,7 +35,7 @@ public:
             ok->setObjectName(QString::fromLatin1(okName));
             connect(ok, &QPushButton::clicked, this, [this] {
                 okClicks++;
-                if (!edit->text().isEmpty())  // refuses an empty field, as a validating dialog does
+                if (!edit->text().isEmpty()) // refuses an empty field, as a validating dialog does
                     accept();
             });
             layout->addWidget(ok);
@@ -60,7 +61,7 @@ TEST(ShowModal, HandlerSeesAShownDialogAndItsResultComesBack)
         return 42;
     });
     EXPECT_EQ(qnlib::showModal(dlg), 42);
-    qnlib::setModalHandler({});
+    testsupport::restoreModalHandler();
     EXPECT_EQ(dlg.shows, 1);
     EXPECT_FALSE(dlg.isVisible());
 }
@@ -81,7 +82,7 @@ TEST(ModalScript, RefusedOkLeavesTheDialogRejectedAndHidden)
 {
     Probe dlg;
     ModalScript script;
-    script.accept();  // field left empty: the dialog refuses
+    script.accept(); // field left empty: the dialog refuses
     EXPECT_EQ(qnlib::showModal(dlg), QDialog::Rejected);
     EXPECT_EQ(dlg.okClicks, 1);
     EXPECT_FALSE(dlg.isVisible());
@@ -97,7 +98,7 @@ TEST(ModalScript, ButtonBoxAndFallbacks)
         EXPECT_EQ(qnlib::showModal(dlg), QDialog::Rejected);
     }
     {
-        Probe dlg(nullptr);  // no button at all
+        Probe dlg(nullptr); // no button at all
         ModalScript script;
         script.accept().cancel();
         EXPECT_EQ(qnlib::showModal(dlg), QDialog::Accepted);
@@ -135,17 +136,29 @@ TEST(ModalScript, UnexpectedDialogFailsTheTestAndIsRejected)
     EXPECT_EQ(result, QDialog::Rejected);
 }
 
+TEST(SafetyNet, UnscriptedDialogFailsInsteadOfBlocking)
+{
+    Probe dlg;
+    int result = -1;
+    EXPECT_NONFATAL_FAILURE(result = qnlib::showModal(dlg), "unexpected modal dialog");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(qnlib::getSaveFileName(nullptr, "a.sql", "", ""), ""),
+                            "unexpected save dialog");
+}
+
 TEST(SaveFileHook, HandlerAnswersWithTheArguments)
 {
     QString seen;
-    qnlib::setSaveFileHandler([&](QWidget *, const QString &name, const QString &filter, const QString &suffix) {
-        seen = name + "|" + filter + "|" + suffix;
-        return QStringLiteral("/tmp/out.sql");
-    });
+    qnlib::setSaveFileHandler(
+        [&](QWidget *, const QString &name, const QString &filter, const QString &suffix) {
+            seen = name + "|" + filter + "|" + suffix;
+            return QStringLiteral("/tmp/out.sql");
+        });
     EXPECT_EQ(qnlib::getSaveFileName(nullptr, "a.sql", "SQL (*.sql)", "sql"), "/tmp/out.sql");
     EXPECT_EQ(seen, "a.sql|SQL (*.sql)|sql");
-    qnlib::setSaveFileHandler([](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
+    qnlib::setSaveFileHandler(
+        [](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
     EXPECT_TRUE(qnlib::getSaveFileName(nullptr, "a.sql", "", "").isEmpty());
-    qnlib::setSaveFileHandler({});
+    testsupport::installSafetyNets();
 }
-}  // namespace
+} // namespace

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace qnlib;
@@ -53,7 +55,7 @@ TEST_F(Ini, FileLooksLikeAWindowsIniFile)
         TqnIniFile ini(file);
         ini.WriteString("General", "Key With Space", "a, b, \"c\"");
         ini.WriteString("LastSelect", "FieldName1", "vc_code");
-        ini.WriteString("ZZGSItemsForm", "Splitter/Sub", "1");  // a slash stays in the key
+        ini.WriteString("ZZGSItemsForm", "Splitter/Sub", "1"); // a slash stays in the key
         ini.WriteInteger("LastSelect", "iCount", 1);
         ini.WriteString("窗口", "名称", "转账公式");
         ini.WriteBool("LastSelect", "On", true);
@@ -102,6 +104,25 @@ TEST_F(Ini, SectionsKeysAndErasing)
     EXPECT_FALSE(again.SectionExists("B"));
 }
 
+TEST_F(Ini, CommentsAndOrderSurviveAWrite)
+{
+    writeFile("; host settings\r\n[B]\r\nz=2\r\n\r\n[A]\r\nx=1\r\n");
+    EXPECT_TRUE(WriteIniValue(file, "a", "y", 5));
+    EXPECT_TRUE(WriteIniValue(file, "C", "w", 6));
+    EXPECT_EQ(fileText(),
+              QByteArray("; host settings\r\n[B]\r\nz=2\r\n\r\n[A]\r\nx=1\r\ny=5\r\n\r\n[C]\r\nw=6\r\n"));
+}
+
+TEST_F(Ini, EveryReadSeesTheFileAsItIsNow)
+{
+    int v = 0;
+    for (const char *step : {"-1", "20", "-3", "40"}) { // same size, same second
+        writeFile(QByteArray("[SysInfo]\nAccountDateStep=") + step + "\n");
+        ASSERT_TRUE(ReadIniValue(file, "SysInfo", "AccountDateStep", v));
+        EXPECT_EQ(v, QByteArray(step).toInt());
+    }
+}
+
 TEST_F(Ini, WriteIniValueAndControlPositions)
 {
     EXPECT_TRUE(WriteIniValue(file, "ZZGSItemsForm", "Splitter", 240));
@@ -143,4 +164,4 @@ TEST(IniFilename, HostSetsIt)
     EXPECT_EQ(IniFilename(), "/tmp/x.ini");
     setIniFilename(before);
 }
-}  // namespace
+} // namespace

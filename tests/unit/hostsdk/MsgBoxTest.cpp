@@ -1,11 +1,14 @@
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/SafetyNet.h"
 
+#include <qnlib/HostHooks.h>
 #include <qnlib/Qnwinutils.h>
 
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, MsgBoxFlags,
 TEST(MsgBox, AnswerFollowsTheButtonThatClosedIt)
 {
     std::unique_ptr<QMessageBox> box(createMsgBox("t", "c", 33));
-    EXPECT_EQ(msgBoxAnswer(*box), IDCANCEL);  // closed without a click, as Esc
+    EXPECT_EQ(msgBoxAnswer(*box), IDCANCEL); // closed without a click, as Esc
     box->button(QMessageBox::Ok)->click();
     EXPECT_EQ(msgBoxAnswer(*box), IDOK);
     std::unique_ptr<QMessageBox> single(createMsgBox("t", "c", 48));
@@ -65,7 +68,7 @@ TEST(MsgBox, HandlerAnswersWithTheArguments)
     testsupport::MsgBoxRecorder rec;
     rec.answer(2);
     EXPECT_EQ(qnMsgBox(QStringLiteral("确定删除吗？"), QStringLiteral("提示"), 289), 2);
-    EXPECT_EQ(qnMsgBox("x", "y", 48), 1);  // queue empty: OK
+    EXPECT_EQ(qnMsgBox("x", "y", 48), 1); // queue empty: OK
     ASSERT_EQ(rec.count(), 2);
     EXPECT_EQ(rec.boxes()[0].text, QStringLiteral("确定删除吗？"));
     EXPECT_EQ(rec.boxes()[0].caption, QStringLiteral("提示"));
@@ -74,6 +77,7 @@ TEST(MsgBox, HandlerAnswersWithTheArguments)
 
 TEST(MsgBox, RealBoxRunsThroughShowModal)
 {
+    qnlib::setMsgBoxHandler({}); // the real box, not the test main's safety net
     testsupport::ModalScript script;
     script.accept([](QDialog &d) {
         auto &box = static_cast<QMessageBox &>(d);
@@ -85,6 +89,14 @@ TEST(MsgBox, RealBoxRunsThroughShowModal)
     EXPECT_EQ(qnMsgBox("again", "c", 33), IDCANCEL);
     EXPECT_EQ(script.shown(), QStringList({"qnMsgBox", "qnMsgBox"}));
     EXPECT_EQ(script.remaining(), 0);
+    testsupport::restoreMsgBoxHandler();
+}
+
+TEST(MsgBox, UnansweredBoxFailsTheTest)
+{
+    int answer = 0;
+    EXPECT_NONFATAL_FAILURE(answer = qnMsgBox("nobody answers", "c", 33), "unexpected message box");
+    EXPECT_EQ(answer, IDCANCEL);
 }
 
 TEST(MsgBox, IifPicksByCondition)
@@ -92,4 +104,4 @@ TEST(MsgBox, IifPicksByCondition)
     EXPECT_EQ(IIF(true, 1, "b"), QVariant(1));
     EXPECT_EQ(IIF(false, 1, "b"), QVariant("b"));
 }
-}  // namespace
+} // namespace

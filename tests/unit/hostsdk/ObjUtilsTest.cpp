@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using qnlib::TVariantList;
@@ -27,7 +29,7 @@ TEST(VariantList, SameValueTable)
         {"text case matters", QVariant(QStringLiteral("zzgs")), QVariant(QStringLiteral("ZZGS")), false},
         {"text is not a number", QVariant(QStringLiteral("5")), QVariant(int(5)), false},
         {"null and null", QVariant(), QVariant(), true},
-        {"null and a null string", QVariant(), QVariant(QString()), false},  // text, if empty
+        {"null and a null string", QVariant(), QVariant(QString()), false}, // text, if empty
         {"null and empty strings", QVariant(QString()), QVariant(QStringLiteral("")), true},
         {"null and zero", QVariant(), QVariant(0), false},
         {"empty text and null", QVariant(QStringLiteral("")), QVariant(), false},
@@ -50,7 +52,7 @@ TEST(VariantList, AddGetDeleteIndexOf)
     EXPECT_EQ(list.Add(qlonglong(3)), 0);
     EXPECT_EQ(list.Add(QVariantList{1, 2, "A"}), 1);
     EXPECT_EQ(list.Add(QVariant()), 2);
-    EXPECT_EQ(list.Add(3), 3);  // duplicates are kept
+    EXPECT_EQ(list.Add(3), 3); // duplicates are kept
     EXPECT_EQ(list.Count(), 4);
     EXPECT_EQ(list.IndexOf(3.0), 0);
     EXPECT_EQ(list.IndexOf(QVariantList{qlonglong(1), qlonglong(2), "A"}), 1);
@@ -58,7 +60,7 @@ TEST(VariantList, AddGetDeleteIndexOf)
     EXPECT_EQ(list.IndexOf(4), -1);
     list.Delete(0);
     EXPECT_EQ(list.IndexOf(3), 2);
-    list.Delete(99);  // out of range: nothing
+    list.Delete(99); // out of range: nothing
     EXPECT_EQ(list.Count(), 3);
     EXPECT_FALSE(list.Get(99).isValid());
     list.Clear();
@@ -72,7 +74,10 @@ struct Item
     int order;
 };
 
-int byKey(void *a, void *b) { return static_cast<Item *>(a)->key - static_cast<Item *>(b)->key; }
+int byKey(void *a, void *b)
+{
+    return static_cast<Item *>(a)->key - static_cast<Item *>(b)->key;
+}
 
 TEST(ListSort, AscendingAndStable)
 {
@@ -86,4 +91,4 @@ TEST(ListSort, AscendingAndStable)
         orders.append(static_cast<Item *>(p)->order);
     EXPECT_EQ(orders, QList<int>({1, 3, 5, 2, 0, 4}));
 }
-}  // namespace
+} // namespace

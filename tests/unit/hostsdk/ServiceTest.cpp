@@ -32,13 +32,17 @@ TEST(BussinessMethod, ReachesTheProviderInBothForms)
     host.replyEx(-1, {}, QStringLiteral("违反唯一约束"));
     QVariant result;
     QString error = "stale";
-    EXPECT_EQ(BussinessMethod(QStringLiteral("Account_QN_ZZGS"), QStringLiteral("<Param Ztbh=\"1\"/>"), result, error), 0);
+    EXPECT_EQ(BussinessMethod(QStringLiteral("Account_QN_ZZGS"), QStringLiteral("<Param Ztbh=\"1\"/>"),
+                              result, error),
+              0);
     EXPECT_EQ(result.toString(), "<RECORDSET/>");
     EXPECT_TRUE(error.isEmpty()) << "out values start empty";
-    EXPECT_EQ(BussinessMethod(toAnsi(QStringLiteral("字典")), toAnsi(QStringLiteral("<Param Name=\"凭证分类\"/>")),
-                              result, error),
+    EXPECT_EQ(BussinessMethod(toAnsi(QStringLiteral("字典")),
+                              toAnsi(QStringLiteral("<Param Name=\"凭证分类\"/>")), result, error),
               3);
-    EXPECT_EQ(BussinessMethodEx(toAnsi(QStringLiteral("<Proc ID=\"Temp\">中</Proc>")), QByteArray(), result, error), -1);
+    EXPECT_EQ(
+        BussinessMethodEx(toAnsi(QStringLiteral("<Proc ID=\"Temp\">中</Proc>")), QByteArray(), result, error),
+        -1);
     EXPECT_EQ(error, QStringLiteral("违反唯一约束"));
 
     const auto calls = host.calls();
@@ -114,7 +118,8 @@ TEST(Ansi, ChineseRoundTripsThroughGb18030)
 
 TEST(Escapes, XmlAttributesAndSqlLiterals)
 {
-    EXPECT_EQ(xmlAttrEscape(QStringLiteral("a&b<c>d\"e'f中")), QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f中"));
+    EXPECT_EQ(xmlAttrEscape(QStringLiteral("a&b<c>d\"e'f中")),
+              QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f中"));
     EXPECT_EQ(xmlAttrEscape(""), "");
     EXPECT_EQ(sqlQuote("it's ''x''"), "it''s ''''x''''");
 }
@@ -148,8 +153,8 @@ TEST(XmlToRecordSet, ReadsWhatAHostSendsAndRefusesTheRest)
     EXPECT_EQ(ansi.text(0, 1), QStringLiteral("结转损益"));
 
     Recordset untouched = rs;
-    for (const QVariant &bad : {QVariant(), QVariant(QStringLiteral("<RECORDSET><FIELDS>")),
-                                QVariant(QStringLiteral("not xml"))}) {
+    for (const QVariant &bad :
+         {QVariant(), QVariant(QStringLiteral("<RECORDSET><FIELDS>")), QVariant(QStringLiteral("not xml"))}) {
         error.clear();
         EXPECT_FALSE(XmlToRecordSet(bad, untouched, &error)) << bad.toString().toStdString();
         EXPECT_FALSE(error.isEmpty());
@@ -157,4 +162,4 @@ TEST(XmlToRecordSet, ReadsWhatAHostSendsAndRefusesTheRest)
     }
     EXPECT_FALSE(XmlToRecordSet(static_cast<const char *>(nullptr), untouched, &error));
 }
-}  // namespace
+} // namespace

@@ -22,6 +22,6 @@ TEST(WaitForm, ShowRetitleClose)
     EXPECT_EQ(form, nullptr) << "modeless";
     qnfa::CloseWaitForm();
     EXPECT_FALSE(qnfa::isWaitFormShown());
-    qnfa::CloseWaitForm();  // twice is fine
+    qnfa::CloseWaitForm(); // twice is fine
 }
-}  // namespace
+} // namespace

@@ -13,7 +13,7 @@ TEST(XmlOperator, WritesOnTheRootOrTheIndexedChild)
     ASSERT_TRUE(op.isValid());
     op.SetElement("", {"Ztbh", "Bh"}, {"2", QStringLiteral("科目&<\"'")});
     op.SetElement("Item", {"A"}, {"y"}, QString(), 0);
-    op.SetElement("Item", {"B"}, {"z"}, QString(), 2);  // adds Item 1 and 2
+    op.SetElement("Item", {"B"}, {"z"}, QString(), 2); // adds Item 1 and 2
     EXPECT_EQ(op.xml(), QStringLiteral("<Param Ztbh=\"2\" Bh=\"科目&amp;&lt;&quot;'\"><Item A=\"y\"/><Item/>"
                                        "<Item B=\"z\"/></Param>"));
 }
@@ -35,4 +35,4 @@ TEST(XmlOperator, MalformedTextIsReportedAndIgnored)
         EXPECT_EQ(op.xml(), "");
     }
 }
-}  // namespace
+} // namespace

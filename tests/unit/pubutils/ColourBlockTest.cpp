@@ -1,6 +1,8 @@
 #include "ShmHelpers.h"
 #include "qnPubUtils.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 #include <system_error>
 
@@ -65,7 +67,7 @@ TEST_F(ColourBlock, MappedOncePerProcess)
     const qintptr first = shmtest::uniqueHandle(2), second = shmtest::uniqueHandle(3);
     shmtest::remove(first);
     shmtest::remove(second);
-    MapColourBlock(first);  // none there: created, zeroed
+    MapColourBlock(first); // none there: created, zeroed
     ASSERT_TRUE(ColourBlockMapped());
     EXPECT_TRUE(shmtest::exists(first));
     EXPECT_EQ(RowColor(), QColor(Qt::black));
@@ -74,7 +76,7 @@ TEST_F(ColourBlock, MappedOncePerProcess)
     UnmapColourBlock();
     EXPECT_FALSE(ColourBlockMapped());
     EXPECT_FALSE(shmtest::exists(first)) << "a block the library created goes with it";
-    UnmapColourBlock();  // twice is fine
+    UnmapColourBlock(); // twice is fine
 }
 
 TEST_F(ColourBlock, HostBlockOutlivesTheLibrary)
@@ -97,8 +99,9 @@ TEST_F(ColourBlock, UnusableBlockRaisesTheSystemError)
     } catch (const std::system_error &e) {
         EXPECT_EQ(e.code().value(), EINVAL);
         EXPECT_NE(std::string(e.what()).find("GlobalMemoryVariantOf"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find(std::system_category().message(EINVAL)), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::system_category().message(EINVAL)), std::string::npos)
+            << e.what();
     }
     EXPECT_FALSE(ColourBlockMapped());
 }
-}  // namespace
+} // namespace

@@ -1,6 +1,7 @@
 // Host services against stand-ins for qnCommon and qnSkin.
 #include "ShmHelpers.h"
 #include "qnPubUtils.h"
+#include "support/QtPrinters.h"
 
 #include <qnfa/Dllinterface.h>
 #include <qnlib/Qndateutils.h>
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-template <typename F>
-F fake(const char *lib, const char *name)
+// Before any test: the stand-ins are the host's libraries.
+const bool g_hostPathSet = (qnfa::setHostLibraryPath(QStringLiteral(FAKEHOST_DIR)), true);
+
+template <typename F> F fake(const char *lib, const char *name)
 {
     qnfa::setHostLibraryPath(QStringLiteral(FAKEHOST_DIR));
     auto f = reinterpret_cast<F>(qnfa::GetLibProcAddress(QString::fromLatin1(lib), name));
@@ -22,7 +25,8 @@ F fake(const char *lib, const char *name)
 
 void setSysInfo(int result, const QString &xml)
 {
-    fake<void (*)(int, const char16_t *)>("qnCommon", "FakeSetSysInfo")(result, reinterpret_cast<const char16_t *>(xml.utf16()));
+    fake<void (*)(int, const char16_t *)>("qnCommon", "FakeSetSysInfo")(
+        result, reinterpret_cast<const char16_t *>(xml.utf16()));
 }
 
 TEST(FakeHost, HasAddedValueMatchesWholeNumbersOfTheList)
@@ -31,8 +35,8 @@ TEST(FakeHost, HasAddedValueMatchesWholeNumbersOfTheList)
     {
         const char *list;
         bool has160;
-    } cases[] = {{"160", true},   {"1,160,2", true},  {"12,160", true}, {"160,201", true}, {"1600", false},
-                 {"16,0", false}, {"1, 160", false},  {"", false},      {"0160", false},   {"160 ", false}};
+    } cases[] = {{"160", true},   {"1,160,2", true}, {"12,160", true}, {"160,201", true}, {"1600", false},
+                 {"16,0", false}, {"1, 160", false}, {"", false},      {"0160", false},   {"160 ", false}};
     for (const Case &c : cases) {
         setSysInfo(1, QStringLiteral("<SysInfo AddedValue=\"%1\" Other=\"x\"/>").arg(QLatin1String(c.list)));
         EXPECT_EQ(qnPubUtils::GetAddedValue(), QLatin1String(c.list));
@@ -92,7 +96,8 @@ TEST(FakeHost, AccountDateIsTheDatabaseDatePlusTheStep)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.ini);
         }
-        EXPECT_EQ(qnPubUtils::GetAccountDate(), QDateTime(c.expected, QTime(0, 0))) << (c.ini ? c.ini : "no file");
+        EXPECT_EQ(qnPubUtils::GetAccountDate(), QDateTime(c.expected, QTime(0, 0)))
+            << (c.ini ? c.ini : "no file");
     }
     QFile::remove(ini);
 }
@@ -115,4 +120,15 @@ TEST(FakeHost, SkinningOnlyWhileTheColourBlockIsMapped)
     qnPubUtils::SkinDialog(&dlg, 0);
     EXPECT_EQ(calls(), before + 1);
 }
-}  // namespace
+} // namespace
+
+namespace {
+TEST(FakeHost, LibraryFoundInTheHostDirectoryByBaseName)
+{
+    qnfa::setHostLibraryPath(QStringLiteral(FAKEHOST_DIR));
+    void *byBase = qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "GetSysInfo");
+    EXPECT_NE(byBase, nullptr);
+    EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon.dll"), "GetSysInfo"), byBase);
+    EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "NoSuchEntry"), nullptr);
+}
+} // namespace

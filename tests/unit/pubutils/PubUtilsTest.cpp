@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QFile>
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,8 +18,7 @@ public:
     explicit IniFile(const QByteArray &text) : m_path(qnPubUtils::HostConfigFile())
     {
         QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(text);
+        if (f.open(QIODevice::WriteOnly)) f.write(text);
     }
     ~IniFile() { QFile::remove(m_path); }
 
@@ -42,7 +43,7 @@ TEST(NoHost, OptionListAndDictionariesAreEmpty)
     EXPECT_EQ(names, QStringList{"these"});
     EXPECT_EQ(qnPubUtils::FillDictionaryToItems(QStringLiteral("凭证分类"), nullptr, nullptr), 0);
     QDialog dlg;
-    qnPubUtils::SkinDialog(&dlg, 0);  // nothing to do, nothing to show
+    qnPubUtils::SkinDialog(&dlg, 0); // nothing to do, nothing to show
     EXPECT_EQ(boxes.count(), 0);
 }
 
@@ -51,9 +52,8 @@ TEST(NoHost, AccountDateIsTodayAtMidnightPlusTheStep)
 {
     const QDate today = QDate::currentDate();
     {
-        const QDateTime d = qnPubUtils::GetAccountDate();  // no file
-        if (d.date() != today && QDate::currentDate() != today)
-            GTEST_SKIP() << "midnight passed";
+        const QDateTime d = qnPubUtils::GetAccountDate(); // no file
+        if (d.date() != today && QDate::currentDate() != today) GTEST_SKIP() << "midnight passed";
         EXPECT_EQ(d, QDateTime(today, QTime(0, 0)));
     }
     struct Case
@@ -74,4 +74,4 @@ TEST(NoHost, AccountDateIsTodayAtMidnightPlusTheStep)
         EXPECT_EQ(d.time(), QTime(0, 0));
     }
 }
-}  // namespace
+} // namespace

@@ -11,7 +11,7 @@ double g_databaseDate = 0;
 QByteArray g_lastDictionary;
 int g_fillCalls = 0;
 bool g_sawNullList = false;
-}  // namespace
+} // namespace
 
 extern "C" {
 Q_DECL_EXPORT void FakeSetSysInfo(int result, const char16_t *xml)
@@ -19,20 +19,32 @@ Q_DECL_EXPORT void FakeSetSysInfo(int result, const char16_t *xml)
     g_sysInfoResult = result;
     g_sysInfoXml = QString::fromUtf16(xml);
 }
-Q_DECL_EXPORT void FakeSetDatabaseDate(double day) { g_databaseDate = day; }
-Q_DECL_EXPORT const char *FakeLastDictionary() { return g_lastDictionary.constData(); }
-Q_DECL_EXPORT int FakeFillCalls() { return g_fillCalls; }
-Q_DECL_EXPORT int FakeSawNullList() { return g_sawNullList; }
+Q_DECL_EXPORT void FakeSetDatabaseDate(double day)
+{
+    g_databaseDate = day;
+}
+Q_DECL_EXPORT const char *FakeLastDictionary()
+{
+    return g_lastDictionary.constData();
+}
+Q_DECL_EXPORT int FakeFillCalls()
+{
+    return g_fillCalls;
+}
+Q_DECL_EXPORT int FakeSawNullList()
+{
+    return g_sawNullList;
+}
 
 Q_DECL_EXPORT qint32 QN_STDCALL GetSysInfo(qint32, qint32, QVariant *xml, QString *error)
 {
     *xml = g_sysInfoXml;
-    if (g_sysInfoResult <= 0)
-        *error = QStringLiteral("系统信息不可用");
+    if (g_sysInfoResult <= 0) *error = QStringLiteral("系统信息不可用");
     return g_sysInfoResult;
 }
 
-Q_DECL_EXPORT qint32 QN_STDCALL FillDictionaryToItems(const char *name, QStringList *codes, QStringList *names)
+Q_DECL_EXPORT qint32 QN_STDCALL FillDictionaryToItems(const char *name, QStringList *codes,
+                                                      QStringList *names)
 {
     ++g_fillCalls;
     g_lastDictionary = name;
@@ -45,5 +57,8 @@ Q_DECL_EXPORT qint32 QN_STDCALL FillDictionaryToItems(const char *name, QStringL
     return 2;
 }
 
-Q_DECL_EXPORT double QN_STDCALL GetDatabaseDate() { return g_databaseDate; }
+Q_DECL_EXPORT double QN_STDCALL GetDatabaseDate()
+{
+    return g_databaseDate;
+}
 }

@@ -1,0 +1,105 @@
+#include "Tool_ZZGS_New.h"
+#include "ui_Tool_ZZGS_New.h"
+
+#include "qnPubUtils.h"
+
+#include <qnfa/Dllinterface.h>
+#include <qnfa/Qnxmloperate.h>
+#include <qnlib/HostHooks.h>
+#include <qnlib/Qnctrls.h>
+#include <qnlib/Qnwinutils.h>
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <cmath>
+
+namespace {
+const QString DefaultType = QStringLiteral("99");
+
+QString keyText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(qint64(v.toDouble()));
+    return v.toString();
+}
+}  // namespace
+
+TZZGSAddForm::TZZGSAddForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::TZZGSAddForm)
+{
+    setObjectName(QStringLiteral("ZZGSAddForm"));
+    setWindowTitle(QStringLiteral("新建转账公式"));
+    ui->setupUi(PanelClient);
+    RzGroupBar1 = ui->RzGroupBar1;
+    RzGroup1 = ui->RzGroup1;
+    Edt_BH = ui->Edt_BH;
+    Edt_SM = ui->Edt_SM;
+    PzlxComboBox = ui->PzlxComboBox;
+    RzDialogButtons1 = ui->RzDialogButtons1;
+
+    QPushButton *ok = RzDialogButtons1->button(QDialogButtonBox::Ok);
+    QPushButton *cancel = RzDialogButtons1->button(QDialogButtonBox::Cancel);
+    ok->setText(QStringLiteral("确定"));
+    ok->setIcon(okGlyph());
+    cancel->setText(QStringLiteral("取消"));
+    cancel->setIcon(cancelGlyph());
+    for (QPushButton *b : {ok, cancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
+                                        "QPushButton:hover { background: #FFFFFF; }"));
+    }
+    connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // The base dialog's footer is hidden; its OK, used by automation, is the dialog's OK.
+    if (BBtnOK)
+        connect(BBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    setClientSize(336, 188);
+    FormCreate();
+}
+
+TZZGSAddForm::~TZZGSAddForm()
+{
+    delete ui;
+}
+
+void TZZGSAddForm::FormCreate()
+{
+    TBaseDialogForm::FormCreate();
+    PanelHead->hide();
+    PanelFoot->hide();
+    QStringList codes;
+    QStringList names;
+    qnPubUtils::FillDictionaryToItems(QStringLiteral("凭证分类"), &codes, &names);
+    for (int i = 0; i < codes.size() && i < names.size(); ++i)
+        PzlxComboBox->AddItemValue(names.at(i), codes.at(i));
+    PzlxComboBox->SetValue(DefaultType);
+}
+
+bool AddZZGSFormula(QVariantList &key, const QString &typeCode)
+{
+    while (key.size() < 3)
+        key.append(QVariant());
+    bool inserted = false;
+    TZZGSAddForm dialog;
+    dialog.PzlxComboBox->SetValue(typeCode);
+    while (!inserted && qnlib::showModal(dialog) == QDialog::Accepted) {
+        key[1] = std::trunc(dialog.Edt_BH->value());
+        key[2] = dialog.PzlxComboBox->Value();
+        QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzlx=\"%3\"/>")
+                            .arg(qnfa::xmlAttrEscape(keyText(key[0])), keyText(key[1]),
+                                 qnfa::xmlAttrEscape(keyText(key[2])));
+        // The description goes in through the document, which escapes it.
+        qnfa::TXMLOperator doc(param);
+        if (doc.isValid()) {
+            doc.SetElement(QString(), {QStringLiteral("vc_sm")}, {dialog.Edt_SM->text()});
+            param = doc.xml();
+        }
+        QVariant result;
+        QString error;
+        inserted = qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_Insert"), param, result, error) > 0;
+        if (!inserted && !error.isEmpty())
+            qnlib::qnMsgBox(error, QStringLiteral("新增转账公式"), 48);
+    }
+    return inserted;
+}

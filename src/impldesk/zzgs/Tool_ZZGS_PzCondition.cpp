@@ -1,0 +1,149 @@
+#include "Tool_ZZGS_PzCondition.h"
+#include "ui_Tool_ZZGS_PzCondition.h"
+
+#include "data/Recordset.h"
+
+#include <qnfa/Dllinterface.h>
+#include <qnlib/HostHooks.h>
+#include <qnlib/Qnwinutils.h>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+// Leading and trailing blanks and control characters go.
+QString trimText(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Attribute text that the host reads back exactly: the XML specials as entities, and line breaks
+// and tabs as character references (a parser turns them into blanks otherwise).
+QString attrText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\t': out += QLatin1String("&#9;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void setCodeLook(QPlainTextEdit *edit)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(12);
+    edit->setFont(f);
+    QPalette pal = edit->palette();
+    pal.setColor(QPalette::Text, QColor(0, 0, 128));
+    edit->setPalette(pal);
+}
+}  // namespace
+
+TZZGSConditionForm::TZZGSConditionForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::TZZGSConditionForm)
+{
+    setObjectName(QStringLiteral("ZZGSConditionForm"));
+    setWindowTitle(QStringLiteral("凭证执行条件维护"));
+    ui->setupUi(PanelClient);
+    RzGroupBar1 = ui->RzGroupBar1;
+    RzGroup1 = ui->RzGroup1;
+    Label1 = ui->Label1;
+    EDT_SM = ui->EDT_SM;
+    lb_MXSQL = ui->lb_MXSQL;
+    Edt_CONDITION = ui->Edt_CONDITION;
+    Panel1 = ui->Panel1;
+    RzBitBtn1 = ui->RzBitBtn1;
+    RzBitBtn2 = ui->RzBitBtn2;
+    setCodeLook(EDT_SM);
+    setCodeLook(Edt_CONDITION);
+    RzBitBtn1->setIcon(okGlyph());
+    RzBitBtn2->setIcon(cancelGlyph());
+    for (QPushButton *b : {RzBitBtn1, RzBitBtn2})
+        b->setStyleSheet(QStringLiteral("QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
+                                        "QPushButton:hover { background: #FFFFFF; }"));
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TZZGSConditionForm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // The base dialog's footer is hidden; its OK, used by automation, does what RzBitBtn1 does.
+    if (BBtnOK)
+        connect(BBtnOK, &QPushButton::clicked, this, &TZZGSConditionForm::RzBitBtn1Click);
+
+    setClientSize(387, 274);
+    FormCreate();
+}
+
+TZZGSConditionForm::~TZZGSConditionForm()
+{
+    delete ui;
+}
+
+void TZZGSConditionForm::FormCreate()
+{
+    TBaseDialogForm::FormCreate();
+    PanelHead->hide();
+    PanelFoot->hide();
+}
+
+void TZZGSConditionForm::RzBitBtn1Click()
+{
+    if (SaveCondition())
+        accept();
+}
+
+bool TZZGSConditionForm::SaveCondition()
+{
+    const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzh=\"%3\" SM=\"%4\" CONDITION=\"%5\"/>")
+                              .arg(FFundID)
+                              .arg(FItemID)
+                              .arg(FPzh)
+                              .arg(attrText(trimText(EDT_SM->toPlainText())),
+                                   attrText(trimText(Edt_CONDITION->toPlainText())));
+    QVariant result;
+    QString error;
+    if (qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), param, result, error) < 0) {
+        qnlib::qnMsgBox(error, QStringLiteral("提示"), 48);
+        return false;
+    }
+    return true;
+}
+
+bool EditZZGSPzCondition(int FundID, int ItemID, int Pzh)
+{
+    TZZGSConditionForm dialog;
+    dialog.RzGroup1->setTitle(QStringLiteral("第 %1 张凭证").arg(Pzh));
+    dialog.FFundID = FundID;
+    dialog.FItemID = ItemID;
+    dialog.FPzh = Pzh;
+
+    const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzh=\"%3\"/>").arg(FundID).arg(ItemID).arg(Pzh);
+    QVariant result;
+    QString error;
+    if (qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), param, result, error) < 0) {
+        qnlib::qnMsgBox(error, QStringLiteral("提示"), 48);
+        return false;
+    }
+    qnfa::Recordset rs;
+    if (qnfa::XmlToRecordSet(result, rs) && rs.rowCount() > 0) {
+        const int sm = rs.fieldIndex(QStringLiteral("vc_sm"));
+        const int condition = rs.fieldIndex(QStringLiteral("vc_condition"));
+        dialog.EDT_SM->setPlainText(sm < 0 ? QString() : rs.text(0, sm));
+        dialog.Edt_CONDITION->setPlainText(condition < 0 ? QString() : rs.text(0, condition));
+    }
+    return qnlib::showModal(dialog) == QDialog::Accepted;
+}

@@ -1,0 +1,191 @@
+// The data grid over a dataset: display text, current row, frozen columns, titles and geometry.
+#include "widgets/DBGridEh.h"
+
+#include "data/DataSet.h"
+#include "data/DataSource.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class GridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        using namespace qnfa;
+        QList<FieldDef> fields;
+        for (const char *n : {"code", "kind", "flag", "note"}) {
+            FieldDef f;
+            f.name = QString::fromLatin1(n);
+            f.dataType = QByteArray(n) == "note" || QByteArray(n) == "code" ? DataType::VarWChar : DataType::Integer;
+            fields << f;
+        }
+        Recordset rs(fields);
+        for (int i = 0; i < 50; ++i) {
+            const int r = rs.appendRow();
+            rs.setValue(r, 0, QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')));
+            rs.setValue(r, 1, i % 4);
+            rs.setValue(r, 2, i % 2);
+            rs.setValue(r, 3, QStringLiteral("备注 %1").arg(i));
+        }
+        ds.setRecordset(rs);
+        source.setDataSet(&ds);
+        grid.resize(300, 200);
+        grid.setDataSource(&source);
+        code = grid.addColumn("code", "代码", 80);
+        kind = grid.addColumn("KIND", "类别", 80);
+        flag = grid.addColumn("flag", "标志", 40);
+        note = grid.addColumn("note", "备注", 200);
+        wide = grid.addColumn("note", "又一列", 200);
+        kind->setKeyList({"0", "1", "2"});
+        kind->setPickList({"零", "一", "二"});
+        flag->setCheckBox(true);
+    }
+    qnfa::DataSet ds;
+    qnfa::DataSource source;
+    DBGridEh grid;
+    DBGridColumnEh *code, *kind, *flag, *note, *wide;
+};
+}  // namespace
+
+TEST_F(GridTest, DisplayTextUsesPickListsAndFieldValues)
+{
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+    EXPECT_EQ(grid.model()->columnCount(), 5);
+    EXPECT_EQ(code->displayText(3), QStringLiteral("C002"));
+    EXPECT_EQ(kind->displayText(2), QStringLiteral("一"));
+    EXPECT_EQ(kind->displayText(4), QString()) << "a value missing from the key list shows nothing";
+    EXPECT_FALSE(flag->checkState(1));
+    EXPECT_TRUE(flag->checkState(2));
+    EXPECT_EQ(grid.model()->data(grid.model()->index(1, 1)).toString(), QStringLiteral("一"));
+    EXPECT_EQ(kind->fieldIndex(), 1) << "field names are matched without regard to case";
+    flag->setCheckStateProvider([](int recNo) { return recNo == 5; });
+    EXPECT_TRUE(flag->checkState(5));
+    EXPECT_FALSE(flag->checkState(2));
+}
+
+TEST_F(GridTest, CurrentRowFollowsTheDatasetBothWays)
+{
+    ds.setRecNo(7);
+    EXPECT_EQ(grid.currentIndex().row(), 6);
+    grid.setCurrentIndex(grid.model()->index(11, 3));
+    EXPECT_EQ(ds.recNo(), 12);
+    EXPECT_EQ(grid.selectedField(), QStringLiteral("note"));
+    EXPECT_EQ(grid.currentCellText(), QStringLiteral("备注 11"));
+    ds.setSort(QStringLiteral("code DESC"));
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+    EXPECT_EQ(grid.currentIndex().row() + 1, ds.recNo());
+}
+
+TEST_F(GridTest, ColumnsMoveHideAndKeepTheirWidthLimits)
+{
+    EXPECT_EQ(grid.findColumn("NOTE"), note) << "the first column of that field";
+    note->setIndex(0);
+    EXPECT_EQ(grid.column(0), note);
+    EXPECT_EQ(code->index(), 1);
+    note->setIndex(9);
+    EXPECT_EQ(note->index(), 0) << "out of range: stays";
+    code->setMinWidth(50);
+    code->setMaxWidth(60);
+    code->setWidth(10);
+    EXPECT_EQ(code->width(), 50);
+    code->setWidth(100);
+    EXPECT_EQ(code->width(), 60);
+    EXPECT_EQ(grid.columnWidth(code->index()), 60);
+    kind->setVisible(false);
+    EXPECT_TRUE(grid.isColumnHidden(kind->index()));
+    grid.removeColumn(wide);
+    EXPECT_EQ(grid.columnCount(), 4);
+}
+
+TEST_F(GridTest, FrozenColumnsStayWhileTheRestScrolls)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFrozenCols(2);
+    QTableView *frozen = grid.frozenView();
+    ASSERT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->width(), 160);
+    EXPECT_FALSE(frozen->isColumnHidden(0));
+    EXPECT_TRUE(frozen->isColumnHidden(2));
+    const int x = frozen->x();
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    EXPECT_GT(grid.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(frozen->x(), x);
+    const QPoint inFrozen = frozen->geometry().topLeft() + QPoint(100, grid.horizontalHeader()->height() + 5);
+    EXPECT_EQ(grid.gridColumnAt(inFrozen), kind) << "the overlay answers for the frozen part";
+    grid.verticalScrollBar()->setValue(10);
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), 10);
+    grid.setFrozenCols(0);
+    EXPECT_FALSE(frozen->isVisible());
+}
+
+TEST_F(GridTest, CellCoordinatesCountTheIndicatorAndTitleRow)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QRect cell = grid.cellRect(1, 3);
+    ASSERT_FALSE(cell.isEmpty());
+    DBGridEh::GridCoord c = grid.cellAt(cell.center());
+    EXPECT_EQ(c.col, 2);
+    EXPECT_EQ(c.row, 3);
+    EXPECT_EQ(grid.cellAt(grid.horizontalHeader()->geometry().center()).row, 0);
+    EXPECT_EQ(grid.cellAt(QPoint(grid.verticalHeader()->geometry().center().x(), cell.center().y())).col, 0);
+    grid.setIndicator(false);
+    EXPECT_EQ(grid.cellAt(grid.cellRect(1, 3).center()).col, 1);
+}
+
+TEST_F(GridTest, TitleClicksAndButtons)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QList<DBGridColumnEh *> titles, buttons;
+    QObject::connect(&grid, &DBGridEh::titleClick, [&](DBGridColumnEh *c) { titles << c; });
+    QObject::connect(&grid, &DBGridEh::titleBtnClick, [&](DBGridColumnEh *c) { buttons << c; });
+    QHeaderView *h = grid.horizontalHeader();
+    const QPoint onKind(h->sectionViewportPosition(1) + 10, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, onKind);
+    EXPECT_EQ(titles, QList<DBGridColumnEh *>{kind});
+    EXPECT_TRUE(buttons.isEmpty()) << "title buttons are off";
+    grid.setTitleButtons(true);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, onKind);
+    EXPECT_EQ(buttons, QList<DBGridColumnEh *>{kind});
+}
+
+TEST_F(GridTest, EditableCheckBoxColumnTogglesTheField)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QRect cell = grid.cellRect(flag->index(), 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.viewport()->mapFrom(&grid, cell.center()));
+    EXPECT_TRUE(flag->checkState(1));
+    grid.setReadOnly(true);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.viewport()->mapFrom(&grid, cell.center()));
+    EXPECT_TRUE(flag->checkState(1)) << "read-only: no change";
+}
+
+TEST_F(GridTest, HooksSeeThePaintedRowWithoutMovingTheCursor)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ds.setRecNo(3);
+    QList<int> rows;
+    int scrolls = 0;
+    QObject::connect(&ds, &qnfa::DataSet::afterScroll, [&] { ++scrolls; });
+    grid.setOnGetCellParams([&](DBGridColumnEh *c, QFont &, QColor &, QColor &bg, GridDrawState s) {
+        if (c == code)
+            rows << grid.drawingRecNo();
+        if (s & gdCurrentRow)
+            bg = Qt::red;
+    });
+    QImage img(grid.size(), QImage::Format_ARGB32);
+    grid.render(&img);
+    EXPECT_EQ(scrolls, 0);
+    ASSERT_GE(rows.size(), 5);
+    EXPECT_EQ(rows.mid(0, 5), (QList<int>{1, 2, 3, 4, 5}));
+    const QRect cell = grid.cellRect(code->index(), 3);
+    EXPECT_EQ(img.pixelColor(cell.right() - 3, cell.center().y()), QColor(Qt::red));
+}
