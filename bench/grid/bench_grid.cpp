@@ -59,9 +59,11 @@ struct FrameRig
     TBaseListFrame *frame = nullptr;
 };
 
+// Built once per size; released before the application object goes.
+std::map<int, std::unique_ptr<FrameRig>> rigs;
+
 FrameRig &rig(int rows)
 {
-    static std::map<int, std::unique_ptr<FrameRig>> rigs;
     auto &r = rigs[rows];
     if (!r)
         r = std::make_unique<FrameRig>(rows);
@@ -178,6 +180,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    rigs.clear();
     delete qnlib::Application::instance();
     return 0;
 }

@@ -18,8 +18,7 @@ bool ColourBlock::create(qintptr handle, QString *error)
 {
     release();
     m_name = name(handle);
-    if (!createPlatform(m_name, error))
-        return false;
+    if (!createPlatform(m_name, error)) return false;
     std::memset(m_view, 0, Size);
     return true;
 }
@@ -43,17 +42,15 @@ void ColourBlock::write(int offset, quint32 colour)
 
 quint32 ColourBlock::read(int offset) const
 {
-    if (!m_view || offset < 0 || offset + 4 > Size || offset % 4 != 0)
-        return 0;
+    if (!m_view || offset < 0 || offset + 4 > Size || offset % 4 != 0) return 0;
     return *reinterpret_cast<const volatile quint32 *>(m_view + offset);
 }
 
 void ColourBlock::release()
 {
-    if (m_view || m_handle)
-        releasePlatform();
+    if (m_view || m_handle) releasePlatform();
     m_view = nullptr;
     m_handle = nullptr;
 }
 
-}  // namespace implhost
+} // namespace implhost

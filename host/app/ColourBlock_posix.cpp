@@ -14,14 +14,16 @@ bool ColourBlock::createPlatform(const QString &name, QString *error)
     const int fd = shm_open(path.constData(), O_CREAT | O_RDWR, 0600);
     if (fd < 0) {
         if (error)
-            *error = QStringLiteral("无法创建共享内存 %1: %2").arg(name, QString::fromLocal8Bit(strerror(errno)));
+            *error =
+                QStringLiteral("无法创建共享内存 %1: %2").arg(name, QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     if (ftruncate(fd, Size) != 0) {
         const int e = errno;
         close(fd);
         if (error)
-            *error = QStringLiteral("无法设置共享内存大小 %1: %2").arg(name, QString::fromLocal8Bit(strerror(e)));
+            *error =
+                QStringLiteral("无法设置共享内存大小 %1: %2").arg(name, QString::fromLocal8Bit(strerror(e)));
         return false;
     }
     void *view = mmap(nullptr, Size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -39,10 +41,8 @@ bool ColourBlock::createPlatform(const QString &name, QString *error)
 
 void ColourBlock::releasePlatform()
 {
-    if (m_view)
-        munmap(m_view, Size);
-    if (!m_name.isEmpty())
-        shm_unlink(("/" + m_name.toUtf8()).constData());
+    if (m_view) munmap(m_view, Size);
+    if (!m_name.isEmpty()) shm_unlink(("/" + m_name.toUtf8()).constData());
 }
 
-}  // namespace implhost
+} // namespace implhost

@@ -13,30 +13,33 @@ namespace implhost {
 HostOptions::Parse HostOptions::parse(const QStringList &arguments, HostOptions &out, QString *message)
 {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("ImplDesk 参考宿主: 加载 ImplDesk 插件并以 SQLite 数据库提供业务服务。"));
+    p.setApplicationDescription(
+        QStringLiteral("ImplDesk 参考宿主: 加载 ImplDesk 插件并以 SQLite 数据库提供业务服务。"));
     const QCommandLineOption help = p.addHelpOption();
-    const QCommandLineOption db(QStringLiteral("db"), QStringLiteral("数据库文件 (不存在时创建并写入演示数据)。"),
+    const QCommandLineOption db(QStringLiteral("db"),
+                                QStringLiteral("数据库文件 (不存在时创建并写入演示数据)。"),
                                 QStringLiteral("PATH"));
-    const QCommandLineOption config(QStringLiteral("config"), QStringLiteral("窗口位置等设置所在的配置文件。"),
-                                    QStringLiteral("PATH"));
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("窗口位置等设置所在的配置文件。"), QStringLiteral("PATH"));
     const QCommandLineOption tool(QStringLiteral("tool"), QStringLiteral("启动时打开的工具: ZZGS 或 kmsx。"),
                                   QStringLiteral("NAME"));
     const QCommandLineOption shot(QStringLiteral("screenshot"),
-                                  QStringLiteral("打开每个工具窗口, 截图保存到 DIR 后退出。"), QStringLiteral("DIR"));
+                                  QStringLiteral("打开每个工具窗口, 截图保存到 DIR 后退出。"),
+                                  QStringLiteral("DIR"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("把每个业务请求及结果写入 FILE。"),
                                    QStringLiteral("FILE"));
-    const QCommandLineOption plugin(QStringLiteral("plugin"), QStringLiteral("插件文件 (默认为程序旁的 ImplDesk)。"),
+    const QCommandLineOption plugin(QStringLiteral("plugin"),
+                                    QStringLiteral("插件文件 (默认为程序旁的 ImplDesk)。"),
                                     QStringLiteral("PATH"));
-    const QCommandLineOption noDemo(QStringLiteral("no-demo"), QStringLiteral("新建数据库时不写入演示数据。"));
+    const QCommandLineOption noDemo(QStringLiteral("no-demo"),
+                                    QStringLiteral("新建数据库时不写入演示数据。"));
     p.addOptions({db, config, tool, shot, trace, plugin, noDemo});
     if (!p.parse(arguments)) {
-        if (message)
-            *message = p.errorText();
+        if (message) *message = p.errorText();
         return Parse::Error;
     }
     if (p.isSet(help)) {
-        if (message)
-            *message = p.helpText();
+        if (message) *message = p.helpText();
         return Parse::Exit;
     }
     if (!p.positionalArguments().isEmpty()) {
@@ -53,8 +56,7 @@ HostOptions::Parse HostOptions::parse(const QStringList &arguments, HostOptions 
     out.demoData = !p.isSet(noDemo);
     if (!out.tool.isEmpty() && out.tool.compare(QLatin1String("ZZGS"), Qt::CaseInsensitive) != 0 &&
         out.tool.compare(QLatin1String("kmsx"), Qt::CaseInsensitive) != 0) {
-        if (message)
-            *message = QStringLiteral("--tool 只能是 ZZGS 或 kmsx, 而不是 %1").arg(out.tool);
+        if (message) *message = QStringLiteral("--tool 只能是 ZZGS 或 kmsx, 而不是 %1").arg(out.tool);
         return Parse::Error;
     }
     return Parse::Ok;
@@ -67,7 +69,8 @@ QString HostOptions::defaultDatabasePath()
 
 QString HostOptions::defaultConfigPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/implhost.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/implhost.ini");
 }
 
 QString HostOptions::sysInfoFile()
@@ -78,8 +81,7 @@ QString HostOptions::sysInfoFile()
 void ensureSysInfoDefaults(const QString &file)
 {
     QSettings ini(file, QSettings::IniFormat);
-    if (!ini.isWritable())
-        return;
+    if (!ini.isWritable()) return;
     bool changed = false;
     if (!ini.contains(QStringLiteral("SysInfo/AddedValue"))) {
         ini.setValue(QStringLiteral("SysInfo/AddedValue"), qnCommonDefaultAddedValue());
@@ -89,8 +91,7 @@ void ensureSysInfoDefaults(const QString &file)
         ini.setValue(QStringLiteral("SysInfo/AccountDateStep"), 0);
         changed = true;
     }
-    if (changed)
-        ini.sync();
+    if (changed) ini.sync();
 }
 
-}  // namespace implhost
+} // namespace implhost

@@ -8,13 +8,13 @@ namespace implhost {
 // implhost [--db PATH] [--config PATH] [--tool ZZGS|kmsx] [--screenshot DIR] [--trace FILE]
 struct HostOptions
 {
-    QString database;       // --db; default: the demo database in the user's data directory
-    QString config;         // --config: the file IniFilename names (window positions, last filters)
-    QString tool;           // --tool: open this tool at start
-    QString screenshotDir;  // --screenshot: grab every window into DIR and exit
-    QString trace;          // --trace: one line per service request
-    QString plugin;         // --plugin: the plug-in file instead of the one beside the program
-    bool demoData = true;   // --no-demo: a new database gets the schema only
+    QString database;      // --db; default: the demo database in the user's data directory
+    QString config;        // --config: the file IniFilename names (window positions, last filters)
+    QString tool;          // --tool: open this tool at start
+    QString screenshotDir; // --screenshot: grab every window into DIR and exit
+    QString trace;         // --trace: one line per service request
+    QString plugin;        // --plugin: the plug-in file instead of the one beside the program
+    bool demoData = true;  // --no-demo: a new database gets the schema only
 
     enum class Parse { Ok, Exit, Error };
     // Exit: help or version was printed; Error: *message says what is wrong.
@@ -30,4 +30,4 @@ struct HostOptions
 // lacks them (quietly does nothing where the file cannot be written).
 void ensureSysInfoDefaults(const QString &file);
 
-}  // namespace implhost
+} // namespace implhost

@@ -3,11 +3,13 @@
 #include "ToolNavPanel.h"
 #include "ui_MainWindow.h"
 
+#include <qnlib/Qniniutils.h>
 #include <qnlib/Qnwinutils.h>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QStyle>
 
@@ -17,14 +19,21 @@ MainWindow::MainWindow(PluginLoader &plugin, const QString &databasePath, QWidge
     : QMainWindow(parent), ui(new Ui::MainWindow), m_plugin(plugin)
 {
     ui->setupUi(this);
-    setWindowTitle(QStringLiteral("ImplDesk 参考宿主 - %1").arg(QDir::toNativeSeparators(databasePath)));
+    const QString dbShown = QDir::toNativeSeparators(QFileInfo(databasePath).absoluteFilePath());
+    setWindowTitle(QStringLiteral("ImplDesk 参考宿主 - %1").arg(dbShown));
     ui->toolBar->setIconSize(QSize(32, 32));
     ui->acZZGS->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     ui->acKMSX->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     ui->acMdi->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
-    ui->statusBar->showMessage(QStringLiteral("数据库: %1    插件: %2")
-                                   .arg(QDir::toNativeSeparators(databasePath),
-                                        QDir::toNativeSeparators(plugin.fileName())));
+    ui->statusBar->showMessage(
+        QStringLiteral("数据库: %1    插件: %2").arg(dbShown, QDir::toNativeSeparators(plugin.fileName())));
+
+    // The frame's place and the window mode are kept in the host's settings file.
+    qnlib::ReadControlPos(this, qnlib::IniFilename(), QStringLiteral("ImplHostMain"));
+    {
+        const qnlib::TqnIniFile ini(qnlib::IniFilename());
+        ui->acMdi->setChecked(ini.ReadBool(QStringLiteral("ImplHostMain"), QStringLiteral("Mdi"), false));
+    }
 
     connect(ui->acZZGS, &QAction::triggered, this, [this] { openTool(QStringLiteral("ZZGS")); });
     connect(ui->acKMSX, &QAction::triggered, this, [this] { openTool(QStringLiteral("kmsx")); });
@@ -33,8 +42,9 @@ MainWindow::MainWindow(PluginLoader &plugin, const QString &databasePath, QWidge
     connect(ui->acTile, &QAction::triggered, ui->mdiArea, &QMdiArea::tileSubWindows);
     connect(ui->acCloseAll, &QAction::triggered, this, &MainWindow::closeToolWindows);
     connect(ui->acAbout, &QAction::triggered, this, [this] {
-        qnlib::qnMsgBox(QStringLiteral("ImplDesk 参考宿主\n加载 ImplDesk 插件, 以 SQLite 数据库回答业务服务。"),
-                        QStringLiteral("关于"), 64);
+        qnlib::qnMsgBox(
+            QStringLiteral("ImplDesk 参考宿主\n加载 ImplDesk 插件, 以 SQLite 数据库回答业务服务。"),
+            QStringLiteral("关于"), 64);
     });
 }
 
@@ -58,7 +68,8 @@ QWidget *MainWindow::openTool(const QString &toolName)
 {
     QWidget *w = m_plugin.showToolsForm(toolName);
     if (!w) {
-        qnlib::qnMsgBox(QStringLiteral("插件没有提供工具窗口 \"%1\"。").arg(toolName), QStringLiteral("提示"), 48);
+        qnlib::qnMsgBox(QStringLiteral("插件没有提供工具窗口 \"%1\"。").arg(toolName), QStringLiteral("提示"),
+                        48);
         return nullptr;
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
@@ -71,8 +82,7 @@ QWidget *MainWindow::openTool(const QString &toolName)
         sub->show();
         ui->mdiArea->setActiveSubWindow(sub);
         // Inside the frame the window leaves its navigation panel to the host.
-        if (IToolNavPanel *nav = toolNavPanel(w))
-            nav->RefreshNavPanel();
+        if (IToolNavPanel *nav = toolNavPanel(w)) nav->RefreshNavPanel();
     } else {
         w->show();
         w->raise();
@@ -89,8 +99,7 @@ void MainWindow::tileToolWindows()
 void MainWindow::closeToolWindows()
 {
     for (const QPointer<QWidget> &w : std::as_const(m_toolWindows)) {
-        if (w)
-            w->close();
+        if (w) w->close();
     }
     m_toolWindows.clear();
     ui->mdiArea->closeAllSubWindows();
@@ -99,8 +108,14 @@ void MainWindow::closeToolWindows()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     closeToolWindows();
+    if (!qnlib::IniFilename().isEmpty()) {
+        qnlib::SaveControlPos(this, qnlib::IniFilename(), QStringLiteral("ImplHostMain"));
+        qnlib::TqnIniFile ini(qnlib::IniFilename());
+        ini.WriteBool(QStringLiteral("ImplHostMain"), QStringLiteral("Mdi"), mdiMode());
+        ini.UpdateFile();
+    }
     event->accept();
     QApplication::quit();
 }
 
-}  // namespace implhost
+} // namespace implhost

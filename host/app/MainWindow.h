@@ -35,4 +35,4 @@ private:
     QList<QPointer<QWidget>> m_toolWindows;
 };
 
-}  // namespace implhost
+} // namespace implhost

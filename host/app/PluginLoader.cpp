@@ -14,10 +14,10 @@ QStringList PluginLoader::searchDirectories()
 {
     const QString bin = QCoreApplication::applicationDirPath();
     QStringList dirs;
-    for (const QString &rel : {QStringLiteral("../" IMPLHOST_LIBDIR), QStringLiteral("../lib"), QStringLiteral(".")}) {
+    for (const QString &rel :
+         {QStringLiteral("../" IMPLHOST_LIBDIR), QStringLiteral("../lib"), QStringLiteral(".")}) {
         const QString d = QDir::cleanPath(bin + QLatin1Char('/') + rel);
-        if (!dirs.contains(d))
-            dirs << d;
+        if (!dirs.contains(d)) dirs << d;
     }
     return dirs;
 }
@@ -25,8 +25,7 @@ QStringList PluginLoader::searchDirectories()
 QString PluginLoader::hostLibraryDirectory()
 {
     for (const QString &d : searchDirectories()) {
-        if (QDir(d).entryList({QStringLiteral("*qnCommon*")}, QDir::Files).size() > 0)
-            return d;
+        if (QDir(d).entryList({QStringLiteral("*qnCommon*")}, QDir::Files).size() > 0) return d;
     }
     return searchDirectories().constFirst();
 }
@@ -48,27 +47,23 @@ bool PluginLoader::load(const QString &explicitPath, QString *error)
             continue;
         }
         m_show = reinterpret_cast<ShowToolsFormProc>(m_library.resolve("ShowToolsForm"));
-        if (m_show)
-            return true;
+        if (m_show) return true;
         reasons << QStringLiteral("%1 没有导出 ShowToolsForm").arg(m_library.fileName());
         m_library.unload();
     }
-    if (error)
-        *error = QStringLiteral("无法加载插件 ImplDesk:\n%1").arg(reasons.join(QLatin1Char('\n')));
+    if (error) *error = QStringLiteral("无法加载插件 ImplDesk:\n%1").arg(reasons.join(QLatin1Char('\n')));
     return false;
 }
 
 QWidget *PluginLoader::showToolsForm(const QString &toolName, int *result) const
 {
-    if (!m_show)
-        return nullptr;
+    if (!m_show) return nullptr;
     qnfa::BSTR name = qnfa::SysAllocString(reinterpret_cast<const char16_t *>(toolName.utf16()));
     qint32 r = -1;
     QWidget *w = m_show(name, 0, &r);
     qnfa::SysFreeString(name);
-    if (result)
-        *result = r;
+    if (result) *result = r;
     return w;
 }
 
-}  // namespace implhost
+} // namespace implhost

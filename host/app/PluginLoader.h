@@ -17,9 +17,9 @@ public:
     // Where the plug-in is looked for: the library directory beside the program (../lib), then
     // the program's own directory.
     static QStringList searchDirectories();
-    static QString hostLibraryDirectory();  // where qnCommon and qnSkin live
+    static QString hostLibraryDirectory(); // where qnCommon and qnSkin live
 
-    bool load(const QString &explicitPath, QString *error);  // explicitPath "" searches
+    bool load(const QString &explicitPath, QString *error); // explicitPath "" searches
     bool isLoaded() const { return m_show != nullptr; }
     QString fileName() const { return m_library.fileName(); }
 
@@ -32,4 +32,4 @@ private:
     ShowToolsFormProc m_show = nullptr;
 };
 
-}  // namespace implhost
+} // namespace implhost

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPixmap>
 #include <QPointer>
-#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -26,8 +26,7 @@ QList<ScreenshotStepInfo> &registry()
 
 // The host's own pictures: the main window and each tool window as it opens.
 ScreenshotRegistration mainWindowStep("implhost", 0, [](ScreenshotContext &ctx, QString &error) {
-    if (!ctx.mainWindow())
-        return true;
+    if (!ctx.mainWindow()) return true;
     ctx.settle(300);
     return ctx.grab(ctx.mainWindow(), QStringLiteral("implhost.png"), &error);
 });
@@ -49,53 +48,45 @@ ScreenshotRegistration kmsxStep("kmsx", 20, toolStep(QStringLiteral("kmsx"), QSt
 // Both tools inside the host's frame, tiled.
 ScreenshotRegistration mdiStep("implhost_mdi", 90, [](ScreenshotContext &ctx, QString &error) {
     auto *frame = qobject_cast<MainWindow *>(ctx.mainWindow());
-    if (!frame)
-        return true;
+    if (!frame) return true;
     const bool wasMdi = frame->mdiMode();
     frame->setMdiMode(true);
     const bool opened = frame->openTool(QStringLiteral("ZZGS")) && frame->openTool(QStringLiteral("kmsx"));
     frame->tileToolWindows();
     ctx.settle();
     const bool ok = opened && ctx.grab(frame, QStringLiteral("implhost_mdi.png"), &error);
-    if (!opened)
-        error = QStringLiteral("工具窗口没有打开");
+    if (!opened) error = QStringLiteral("工具窗口没有打开");
     frame->closeToolWindows();
     frame->setMdiMode(wasMdi);
     return ok;
 });
-}  // namespace
+} // namespace
 
 ScreenshotContext::ScreenshotContext(const QString &directory, PluginLoader &plugin,
                                      SqliteServiceProvider &provider, QWidget *mainWindow)
     : m_directory(directory), m_plugin(plugin), m_provider(provider), m_mainWindow(mainWindow)
-{
-}
+{}
 
 ScreenshotContext::~ScreenshotContext()
 {
     for (const QPointer<QWidget> &w : std::as_const(m_opened)) {
-        if (w)
-            w->close();
+        if (w) w->close();
         delete w.data();
     }
 }
 
 void ScreenshotContext::settle(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    do {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QApplication::sendPostedEvents();
-        QThread::msleep(10);
-    } while (t.elapsed() < ms);
+    // A real event loop, so that idle-time work (action updates) runs as it does for a person.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QWidget *ScreenshotContext::openTool(const QString &toolName)
 {
     QWidget *w = m_plugin.showToolsForm(toolName);
-    if (!w)
-        return nullptr;
+    if (!w) return nullptr;
     m_opened << w;
     w->show();
     w->raise();
@@ -106,33 +97,31 @@ QWidget *ScreenshotContext::openTool(const QString &toolName)
 bool ScreenshotContext::grab(QWidget *window, const QString &fileName, QString *error)
 {
     if (!window) {
-        if (error)
-            *error = QStringLiteral("没有窗口可截图: %1").arg(fileName);
+        if (error) *error = QStringLiteral("没有窗口可截图: %1").arg(fileName);
         return false;
     }
     if (!QDir().mkpath(m_directory)) {
-        if (error)
-            *error = QStringLiteral("无法创建目录 %1").arg(m_directory);
+        if (error) *error = QStringLiteral("无法创建目录 %1").arg(m_directory);
         return false;
     }
     const QString path = QDir(m_directory).filePath(fileName);
     const QPixmap pixmap = window->grab();
     if (pixmap.isNull() || !pixmap.save(path, "PNG")) {
-        if (error)
-            *error = QStringLiteral("无法保存截图 %1").arg(path);
+        if (error) *error = QStringLiteral("无法保存截图 %1").arg(path);
         return false;
     }
     m_written << path;
     return true;
 }
 
-bool ScreenshotContext::grabModal(const std::function<void()> &trigger, const QString &fileName, QString *error)
+bool ScreenshotContext::grabModal(const std::function<void()> &trigger, const QString &fileName,
+                                  QString *error)
 {
     bool shown = false;
     bool saved = false;
     QString why;
     qnlib::setModalHandler([&](QDialog &dialog) {
-        if (shown)  // a dialog opened from the grabbed one: leave it at once
+        if (shown) // a dialog opened from the grabbed one: leave it at once
             return int(QDialog::Rejected);
         shown = true;
         settle(500);
@@ -143,10 +132,8 @@ bool ScreenshotContext::grabModal(const std::function<void()> &trigger, const QS
     trigger();
     qnlib::setModalHandler({});
     settle(200);
-    if (!shown)
-        why = QStringLiteral("没有弹出对话框: %1").arg(fileName);
-    if (!saved && error)
-        *error = why;
+    if (!shown) why = QStringLiteral("没有弹出对话框: %1").arg(fileName);
+    if (!saved && error) *error = why;
     return saved;
 }
 
@@ -158,9 +145,10 @@ void addScreenshotStep(const QString &name, int order, ScreenshotStep step)
 QList<ScreenshotStepInfo> screenshotSteps()
 {
     QList<ScreenshotStepInfo> steps = registry();
-    std::stable_sort(steps.begin(), steps.end(), [](const ScreenshotStepInfo &a, const ScreenshotStepInfo &b) {
-        return a.order != b.order ? a.order < b.order : a.name < b.name;
-    });
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const ScreenshotStepInfo &a, const ScreenshotStepInfo &b) {
+                         return a.order != b.order ? a.order < b.order : a.name < b.name;
+                     });
     return steps;
 }
 
@@ -182,10 +170,11 @@ int runScreenshots(ScreenshotContext &ctx)
         }
         if (!ok) {
             ++failed;
-            std::fprintf(stderr, "implhost: screenshot %s failed: %s\n", qPrintable(s.name), qPrintable(error));
+            std::fprintf(stderr, "implhost: screenshot %s failed: %s\n", qPrintable(s.name),
+                         qPrintable(error));
         }
     }
     return failed;
 }
 
-}  // namespace implhost
+} // namespace implhost

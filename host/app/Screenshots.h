@@ -59,10 +59,10 @@ struct ScreenshotStepInfo
 
 // Steps run in ascending order (then by name). The host's own steps: 0 the main window, 10 the
 // transfer-formula window ("zzgs.png"), 20 the account-attribute window ("kmsx.png"). A tool's
-// further pictures go into a file host/app/Screenshots_<Tool>.cpp holding
-//     static implhost::ScreenshotRegistration reg("zzgs_items", 30, [](ScreenshotContext &ctx, QString &error) {...});
+// further pictures go into a file host/app/Screenshots_<Tool>.cpp holding, for example,
+//     static ScreenshotRegistration reg("zzgs_items", 30, [](ScreenshotContext &ctx, QString &e) {...});
 void addScreenshotStep(const QString &name, int order, ScreenshotStep step);
-QList<ScreenshotStepInfo> screenshotSteps();  // sorted
+QList<ScreenshotStepInfo> screenshotSteps(); // sorted
 
 struct ScreenshotRegistration
 {
@@ -72,4 +72,4 @@ struct ScreenshotRegistration
 // Runs every step; the failures are written to standard error. Returns the number of failed steps.
 int runScreenshots(ScreenshotContext &ctx);
 
-}  // namespace implhost
+} // namespace implhost

@@ -1,7 +1,9 @@
 #include "Screenshots.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
 
 // The account-attribute dialog in view mode, opened on a stock cost account of the template book.
@@ -20,7 +22,10 @@ ScreenshotRegistration kmsxViewStep("kmsx_view", 21, [](ScreenshotContext &ctx, 
         error = QStringLiteral("账户属性窗口没有查看功能 acOpen");
         return false;
     }
-    ctx.settle(300);
+    // A real wait of the event loop: the window's actions follow the data when the loop goes idle.
+    QEventLoop idle;
+    QTimer::singleShot(300, &idle, &QEventLoop::quit);
+    idle.exec();
     return ctx.grabModal([view] { view->trigger(); }, QStringLiteral("kmsx_view.png"), &error);
 });
 }  // namespace

@@ -35,8 +35,7 @@ bool interactive(const implhost::HostOptions &opts)
 int fail(const implhost::HostOptions &opts, const QString &text)
 {
     std::fprintf(stderr, "implhost: %s\n", qPrintable(text));
-    if (interactive(opts))
-        QMessageBox::critical(nullptr, QStringLiteral("ImplDesk 参考宿主"), text);
+    if (interactive(opts)) QMessageBox::critical(nullptr, QStringLiteral("ImplDesk 参考宿主"), text);
     return 1;
 }
 
@@ -49,7 +48,7 @@ void applyHostFont(QApplication &app)
     app.setFont(qnSkinFont());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -83,8 +82,7 @@ int main(int argc, char *argv[])
     // must exist before the plug-in loads.
     std::unique_ptr<qnlib::Application> hostApp(qnlib::Application::create());
     implhost::ColourBlock colours;
-    if (!colours.create(hostApp->handle(), &message))
-        return fail(opts, message);
+    if (!colours.create(hostApp->handle(), &message)) return fail(opts, message);
     colours.writeDefaultScheme();
 
     QDir().mkpath(QFileInfo(opts.config).absolutePath());
@@ -94,17 +92,14 @@ int main(int argc, char *argv[])
     qnCommonSetConfigFile(sysInfo);
 
     implhost::SqliteServiceProvider provider;
-    if (!provider.open(opts.database, opts.demoData, &message))
-        return fail(opts, message);
-    if (!opts.trace.isEmpty() && !provider.setTrace(opts.trace, &message))
-        return fail(opts, message);
+    if (!provider.open(opts.database, opts.demoData, &message)) return fail(opts, message);
+    if (!opts.trace.isEmpty() && !provider.setTrace(opts.trace, &message)) return fail(opts, message);
     qnfa::setServiceProvider(&provider);
     qnCommonSetProvider(&provider);
     qnfa::setHostLibraryPath(implhost::PluginLoader::hostLibraryDirectory());
 
     implhost::PluginLoader plugin;
-    if (!plugin.load(opts.plugin, &message))
-        return fail(opts, message);
+    if (!plugin.load(opts.plugin, &message)) return fail(opts, message);
 
     int rc = 0;
     {
@@ -118,8 +113,7 @@ int main(int argc, char *argv[])
                 std::fprintf(stdout, "%s\n", qPrintable(QDir::toNativeSeparators(f)));
             rc = failed ? 1 : 0;
         } else {
-            if (!opts.tool.isEmpty())
-                window.openTool(opts.tool);
+            if (!opts.tool.isEmpty()) window.openTool(opts.tool);
             rc = app.exec();
         }
         hostApp->setMainWindow(nullptr);

@@ -31,7 +31,7 @@ QString settingText(const QVariant &v)
 {
     return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
 }
-}  // namespace
+} // namespace
 
 void qnCommonSetProvider(qnfa::ServiceProvider *p)
 {
@@ -45,8 +45,7 @@ void qnCommonSetConfigFile(const QString &fileName)
 
 QString qnCommonConfigFile()
 {
-    if (!g_configFile.isEmpty())
-        return g_configFile;
+    if (!g_configFile.isEmpty()) return g_configFile;
     return QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
 }
 
@@ -61,46 +60,37 @@ qint32 QN_STDCALL GetSysInfo(qint32, qint32, QVariant *xml, QString *error)
 {
     const QSettings ini(qnCommonConfigFile(), QSettings::IniFormat);
     const QString added =
-        settingText(ini.value(QStringLiteral("SysInfo/AddedValue"), qnCommonDefaultAddedValue())).remove(QLatin1Char(' '));
+        settingText(ini.value(QStringLiteral("SysInfo/AddedValue"), qnCommonDefaultAddedValue()))
+            .remove(QLatin1Char(' '));
     const int step = ini.value(QStringLiteral("SysInfo/AccountDateStep"), 0).toInt();
     const QString text = QStringLiteral("<SysInfo AddedValue=\"%1\" AccountDateStep=\"%2\" Host=\"%3\"/>")
                              .arg(attrEscape(added))
                              .arg(step)
                              .arg(attrEscape(QCoreApplication::applicationName()));
-    if (xml)
-        *xml = text;
-    if (error)
-        error->clear();
+    if (xml) *xml = text;
+    if (error) error->clear();
     return 1;
 }
 
 qint32 QN_STDCALL FillDictionaryToItems(const char *dictionaryName, QStringList *codes, QStringList *names)
 {
     qnfa::ServiceProvider *p = provider();
-    if (!p || !dictionaryName)
-        return 0;
+    if (!p || !dictionaryName) return 0;
     const QString param =
         QStringLiteral("<Param Class=\"%1\"/>").arg(attrEscape(qnfa::fromAnsi(QByteArray(dictionaryName))));
     QVariant result;
     QString error;
-    if (p->call(QStringLiteral("Host_Dictionary"), param, false, result, error) < 0)
-        return 0;
+    if (p->call(QStringLiteral("Host_Dictionary"), param, false, result, error) < 0) return 0;
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs))
-        return 0;
+    if (!qnfa::XmlToRecordSet(result, rs)) return 0;
     const int codeField = rs.fieldIndex(QStringLiteral("VC_CODE"));
     const int nameField = rs.fieldIndex(QStringLiteral("VC_NAME"));
-    if (codeField < 0 || nameField < 0)
-        return 0;
-    if (codes)
-        codes->clear();
-    if (names)
-        names->clear();
+    if (codeField < 0 || nameField < 0) return 0;
+    if (codes) codes->clear();
+    if (names) names->clear();
     for (int r = 0; r < rs.rowCount(); ++r) {
-        if (codes)
-            codes->append(rs.text(r, codeField));
-        if (names)
-            names->append(rs.text(r, nameField));
+        if (codes) codes->append(rs.text(r, codeField));
+        if (names) names->append(rs.text(r, nameField));
     }
     return qint32(rs.rowCount());
 }
@@ -112,14 +102,14 @@ double QN_STDCALL GetDatabaseDate()
         QString error;
         qnfa::Recordset rs;
         if (p->call(QStringLiteral("Host_DatabaseDate"), QString(), false, result, error) >= 0 &&
-            qnfa::XmlToRecordSet(result, rs) && rs.rowCount() > 0 && rs.fieldCount() > 0 && !rs.isNull(0, 0)) {
+            qnfa::XmlToRecordSet(result, rs) && rs.rowCount() > 0 && rs.fieldCount() > 0 &&
+            !rs.isNull(0, 0)) {
             bool ok = false;
             const double d = rs.value(0, 0).toDouble(&ok);
-            if (ok)
-                return d;
+            if (ok) return d;
         }
     }
     return oleDate(QDateTime::currentDateTime());
 }
 
-}  // extern "C"
+} // extern "C"

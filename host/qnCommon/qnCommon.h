@@ -27,7 +27,8 @@ QNCOMMON_EXPORT QString qnCommonDefaultAddedValue();
 
 extern "C" {
 // <SysInfo AddedValue="12,160,201" .../> in *xml; 1 on success.
-QNCOMMON_EXPORT qint32 QN_STDCALL GetSysInfo(qint32 reserved1, qint32 reserved2, QVariant *xml, QString *error);
+QNCOMMON_EXPORT qint32 QN_STDCALL GetSysInfo(qint32 reserved1, qint32 reserved2, QVariant *xml,
+                                             QString *error);
 // Replaces both lists (either may be null) with the dictionary's codes and names; returns the count.
 // When the host cannot answer, returns 0 and leaves the lists as they were.
 QNCOMMON_EXPORT qint32 QN_STDCALL FillDictionaryToItems(const char *dictionaryName, QStringList *codes,

@@ -41,8 +41,7 @@ QPalette qnSkinPalette()
 
 extern "C" void QN_STDCALL SkinDialogForm(QWidget *dialog, qint32)
 {
-    if (!dialog)
-        return;
+    if (!dialog) return;
     dialog->setPalette(qnSkinPalette());
     dialog->setFont(qnSkinFont());
 }

@@ -6,7 +6,8 @@ namespace implhost {
 void registerCommonServices(ServiceRegistry &registry)
 {
     // <Param Class="凭证分类"/>: the dictionary's entries, in the host's order.
-    registry.add(QStringLiteral("Host_Dictionary"), [](ServiceRequest &req, QVariant &result, QString &error) {
+    registry.add(QStringLiteral("Host_Dictionary"), [](ServiceRequest &req, QVariant &result,
+                                                       QString &error) {
         if (!req.hasAttr("Class")) {
             error = QStringLiteral("参数缺少 Class");
             return -1;
@@ -17,10 +18,12 @@ void registerCommonServices(ServiceRegistry &registry)
                               {req.attr("Class")}, result, error);
     });
     // The database's local date-time as an OLE day number (days since 1899-12-30) in F_DATE.
-    registry.add(QStringLiteral("Host_DatabaseDate"), [](ServiceRequest &req, QVariant &result, QString &error) {
-        return selectToResult(req.db, QStringLiteral("SELECT julianday('now','localtime') - 2415018.5 AS F_DATE"),
-                              {}, result, error);
-    });
+    registry.add(
+        QStringLiteral("Host_DatabaseDate"), [](ServiceRequest &req, QVariant &result, QString &error) {
+            return selectToResult(req.db,
+                                  QStringLiteral("SELECT julianday('now','localtime') - 2415018.5 AS F_DATE"),
+                                  {}, result, error);
+        });
 }
 
-}  // namespace implhost
+} // namespace implhost

@@ -24,22 +24,14 @@ enum class Kind { Integer, Real, Numeric, Text, Blob, Boolean, Date, DateTime, U
 Kind kindOfDeclType(const QByteArray &decl)
 {
     const QByteArray t = decl.toUpper();
-    if (t.isEmpty())
-        return Kind::Unknown;
-    if (t.contains("BOOL"))
-        return Kind::Boolean;
-    if (t.contains("INT"))
-        return Kind::Integer;
-    if (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT"))
-        return Kind::Text;
-    if (t.contains("BLOB"))
-        return Kind::Blob;
-    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB"))
-        return Kind::Real;
-    if (t.contains("DATETIME") || t.contains("TIMESTAMP"))
-        return Kind::DateTime;
-    if (t.contains("DATE"))
-        return Kind::Date;
+    if (t.isEmpty()) return Kind::Unknown;
+    if (t.contains("BOOL")) return Kind::Boolean;
+    if (t.contains("INT")) return Kind::Integer;
+    if (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT")) return Kind::Text;
+    if (t.contains("BLOB")) return Kind::Blob;
+    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) return Kind::Real;
+    if (t.contains("DATETIME") || t.contains("TIMESTAMP")) return Kind::DateTime;
+    if (t.contains("DATE")) return Kind::Date;
     return Kind::Numeric;
 }
 
@@ -51,8 +43,7 @@ QList<int> declSizes(const QByteArray &decl)
     const auto m = re.match(QString::fromUtf8(decl));
     if (m.hasMatch()) {
         out << m.captured(1).trimmed().toInt();
-        if (!m.captured(2).isEmpty())
-            out << m.captured(2).trimmed().toInt();
+        if (!m.captured(2).isEmpty()) out << m.captured(2).trimmed().toInt();
     }
     return out;
 }
@@ -60,38 +51,43 @@ QList<int> declSizes(const QByteArray &decl)
 QDateTime parseDateTime(const QString &s)
 {
     QString t = s.trimmed();
-    if (t.size() > 10 && t.at(10) == QLatin1Char(' '))
-        t[10] = QLatin1Char('T');
+    if (t.size() > 10 && t.at(10) == QLatin1Char(' ')) t[10] = QLatin1Char('T');
     QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t, Qt::ISODate);
+    if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);
     if (!dt.isValid()) {
         const QDate d = QDate::fromString(t, Qt::ISODate);
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
+        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
     }
     return dt;
 }
 
-bool isInteger(const QVariant &v) { return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int; }
-bool isReal(const QVariant &v) { return v.typeId() == QMetaType::Double; }
-bool isBlob(const QVariant &v) { return v.typeId() == QMetaType::QByteArray; }
+bool isInteger(const QVariant &v)
+{
+    return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+}
+bool isReal(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Double;
+}
+bool isBlob(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QByteArray;
+}
 
 // The column's kind after looking at its values: a value that does not fit moves the column to a
 // wider kind (text at worst), so every stored value reaches the recordset.
 Kind settleKind(Kind declared, const QList<QVariantList> &rows, int col, bool &wide)
 {
-    bool anyInt = false, anyReal = false, anyText = false, anyBlob = false, badDate = false, badDateTime = false;
+    bool anyInt = false, anyReal = false, anyText = false, anyBlob = false, badDate = false,
+         badDateTime = false;
     wide = false;
     for (const QVariantList &row : rows) {
         const QVariant &v = row.at(col);
-        if (v.isNull())
-            continue;
+        if (v.isNull()) continue;
         if (isInteger(v)) {
             anyInt = true;
             const qlonglong n = v.toLongLong();
-            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
-                wide = true;
+            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) wide = true;
         } else if (isReal(v)) {
             anyReal = true;
         } else if (isBlob(v)) {
@@ -107,8 +103,7 @@ Kind settleKind(Kind declared, const QList<QVariantList> &rows, int col, bool &w
             }
         }
     }
-    if (anyBlob)
-        return (anyInt || anyReal || anyText) ? Kind::Text : Kind::Blob;
+    if (anyBlob) return (anyInt || anyReal || anyText) ? Kind::Text : Kind::Blob;
     switch (declared) {
     case Kind::Text:
         return Kind::Text;
@@ -116,15 +111,12 @@ Kind settleKind(Kind declared, const QList<QVariantList> &rows, int col, bool &w
         return Kind::Text;
     case Kind::Integer:
     case Kind::Boolean:
-        if (anyText)
-            return Kind::Text;
-        if (anyReal)
-            return Kind::Real;
+        if (anyText) return Kind::Text;
+        if (anyReal) return Kind::Real;
         if (declared == Kind::Boolean) {
             for (const QVariantList &row : rows) {
                 const QVariant &v = row.at(col);
-                if (!v.isNull() && v.toLongLong() != 0 && v.toLongLong() != 1)
-                    return Kind::Integer;
+                if (!v.isNull() && v.toLongLong() != 0 && v.toLongLong() != 1) return Kind::Integer;
             }
         }
         return declared;
@@ -133,18 +125,14 @@ Kind settleKind(Kind declared, const QList<QVariantList> &rows, int col, bool &w
     case Kind::Numeric:
         return anyText ? Kind::Text : Kind::Numeric;
     case Kind::Date:
-        if (anyInt || anyReal || badDateTime)
-            return Kind::Text;
+        if (anyInt || anyReal || badDateTime) return Kind::Text;
         return badDate ? Kind::DateTime : Kind::Date;
     case Kind::DateTime:
         return (anyInt || anyReal || badDateTime) ? Kind::Text : Kind::DateTime;
     case Kind::Unknown:
-        if (anyText)
-            return Kind::Text;
-        if (anyReal)
-            return Kind::Real;
-        if (anyInt)
-            return Kind::Integer;
+        if (anyText) return Kind::Text;
+        if (anyReal) return Kind::Real;
+        if (anyInt) return Kind::Integer;
         return Kind::Text;
     }
     return Kind::Text;
@@ -196,8 +184,7 @@ FieldDef fieldFor(const QString &name, const QByteArray &decl, const QList<QVari
         f.dataType = DataType::VarWChar;
         int longest = 0;
         for (const QVariantList &row : rows) {
-            if (!row.at(col).isNull())
-                longest = std::max<int>(longest, int(row.at(col).toString().size()));
+            if (!row.at(col).isNull()) longest = std::max<int>(longest, int(row.at(col).toString().size()));
         }
         f.size = std::max(sizes.value(0, 0), std::max(longest, 1));
         break;
@@ -208,25 +195,21 @@ FieldDef fieldFor(const QString &name, const QByteArray &decl, const QList<QVari
 
 QVariant valueFor(const FieldDef &f, const QVariant &v)
 {
-    if (f.dataType == DataType::DBDate)
-        return parseDateTime(v.toString()).date();
+    if (f.dataType == DataType::DBDate) return parseDateTime(v.toString()).date();
     if (f.dataType == DataType::DBTimeStamp || f.dataType == DataType::Date)
         return parseDateTime(v.toString());
-    if (f.isText() && !isBlob(v))
-        return v.toString();
+    if (f.isText() && !isBlob(v)) return v.toString();
     return v;
 }
 
 void put(Recordset &rs, int row, int field, const QVariant &v)
 {
-    if (v.isNull())
-        return;
+    if (v.isNull()) return;
     const QVariant value = valueFor(rs.field(field), v);
-    if (rs.setValue(row, field, value))
-        return;
+    if (rs.setValue(row, field, value)) return;
     rs.setText(row, field, v.toString());
 }
-}  // namespace
+} // namespace
 
 Recordset buildRecordset(const ColumnRows &data)
 {
@@ -249,8 +232,7 @@ Recordset buildRecordset(const ColumnRows &data, const QList<FieldDef> &fields)
     for (const FieldDef &f : fields) {
         int found = -1;
         for (int c = 0; c < data.names.size() && found < 0; ++c) {
-            if (data.names.at(c).compare(f.name, Qt::CaseInsensitive) == 0)
-                found = c;
+            if (data.names.at(c).compare(f.name, Qt::CaseInsensitive) == 0) found = c;
         }
         source << found;
     }
@@ -259,8 +241,7 @@ Recordset buildRecordset(const ColumnRows &data, const QList<FieldDef> &fields)
     for (const QVariantList &values : data.rows) {
         const int row = rs.appendRow();
         for (int f = 0; f < fields.size(); ++f) {
-            if (source.at(f) >= 0)
-                put(rs, row, f, values.at(source.at(f)));
+            if (source.at(f) >= 0) put(rs, row, f, values.at(source.at(f)));
         }
     }
     return rs;
@@ -268,15 +249,13 @@ Recordset buildRecordset(const ColumnRows &data, const QList<FieldDef> &fields)
 
 sqlite3 *rawHandle(const QSqlDatabase &db)
 {
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return nullptr;
+    if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;
     const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
     return *static_cast<sqlite3 *const *>(v.constData());
 }
 
-}  // namespace detail
+} // namespace detail
 
 qnfa::Recordset queryToRecordset(QSqlQuery &q, const QList<qnfa::FieldDef> &fields)
 {
@@ -290,7 +269,8 @@ qnfa::Recordset queryToRecordset(QSqlQuery &q, const QList<qnfa::FieldDef> &fiel
     }
     for (int c = 0; c < rec.count(); ++c) {
         data.names << rec.fieldName(c);
-        const char *decl = stmt && c < sqlite3_column_count(stmt) ? sqlite3_column_decltype(stmt, c) : nullptr;
+        const char *decl =
+            stmt && c < sqlite3_column_count(stmt) ? sqlite3_column_decltype(stmt, c) : nullptr;
         data.declTypes << QByteArray(decl ? decl : "");
     }
     if (q.isActive() && q.isSelect()) {
@@ -332,10 +312,9 @@ int selectToResult(const QSqlDatabase &db, const QString &sql, const QVariantLis
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!execSql(q, sql, values, error))
-        return -1;
+    if (!execSql(q, sql, values, error)) return -1;
     result = recordsetXml(queryToRecordset(q, fields));
     return 0;
 }
 
-}  // namespace implhost
+} // namespace implhost

@@ -1,25 +1,20 @@
 #include "ServiceRegistry.h"
 
 #include <algorithm>
-#include <cstring>
-#include <strings.h>
 
 namespace implhost {
 
 namespace {
 pugi::xml_attribute findAttr(const pugi::xml_node &node, const char *name)
 {
-    if (!node)
-        return {};
-    if (pugi::xml_attribute a = node.attribute(name))
-        return a;
+    if (!node) return {};
+    if (pugi::xml_attribute a = node.attribute(name)) return a;
     for (pugi::xml_attribute a : node.attributes()) {
-        if (strcasecmp(a.name(), name) == 0)
-            return a;
+        if (qstricmp(a.name(), name) == 0) return a;
     }
     return {};
 }
-}  // namespace
+} // namespace
 
 QString ServiceRequest::attr(const char *name) const
 {
@@ -41,7 +36,8 @@ bool ServiceRequest::intAttr(const char *name, int &out, QString &error) const
     bool ok = false;
     const int v = QString::fromUtf8(a.value()).trimmed().toInt(&ok);
     if (!ok) {
-        error = QStringLiteral("参数 %1 不是整数: \"%2\"").arg(QString::fromLatin1(name), QString::fromUtf8(a.value()));
+        error = QStringLiteral("参数 %1 不是整数: \"%2\"")
+                    .arg(QString::fromLatin1(name), QString::fromUtf8(a.value()));
         return false;
     }
     out = v;
@@ -90,4 +86,4 @@ void registerAllServices(ServiceRegistry &registry)
     registerKmsxServices(registry);
 }
 
-}  // namespace implhost
+} // namespace implhost

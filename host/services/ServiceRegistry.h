@@ -21,10 +21,10 @@ namespace implhost {
 
 struct ServiceRequest
 {
-    QString name;       // the service name as the caller sent it
-    QString paramText;  // the parameter text as sent
-    bool ansi = false;  // which BussinessMethod overload the caller used
-    pugi::xml_node param;  // root element of paramText; empty when the text is empty
+    QString name;         // the service name as the caller sent it
+    QString paramText;    // the parameter text as sent
+    bool ansi = false;    // which BussinessMethod overload the caller used
+    pugi::xml_node param; // root element of paramText; empty when the text is empty
     QSqlDatabase db;
 
     // Attribute of the parameter element (exact name first, then ignoring letter case); "" when missing.
@@ -44,8 +44,8 @@ public:
     // Names are matched without regard to letter case; adding a name again replaces the function.
     void add(const QString &name, ServiceFn fn);
     bool contains(const QString &name) const;
-    const ServiceFn *find(const QString &name) const;  // null when unknown
-    QStringList names() const;                         // as added, sorted
+    const ServiceFn *find(const QString &name) const; // null when unknown
+    QStringList names() const;                        // as added, sorted
 
 private:
     struct Entry
@@ -53,7 +53,7 @@ private:
         QString name;
         ServiceFn fn;
     };
-    QHash<QString, Entry> m_services;  // keyed by the lower-case name
+    QHash<QString, Entry> m_services; // keyed by the lower-case name
 };
 
 // Rows of an executed query as a recordset.
@@ -71,9 +71,9 @@ bool execSql(QSqlQuery &q, const QString &sql, const QVariantList &values, QStri
 int selectToResult(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QVariant &result,
                    QString &error, const QList<qnfa::FieldDef> &fields = {});
 
-void registerCommonServices(ServiceRegistry &registry);  // CommonServices.cpp
-void registerZzgsServices(ServiceRegistry &registry);    // ZzgsServices*.cpp
-void registerKmsxServices(ServiceRegistry &registry);    // KmsxServices*.cpp
-void registerAllServices(ServiceRegistry &registry);     // the three above
+void registerCommonServices(ServiceRegistry &registry); // CommonServices.cpp
+void registerZzgsServices(ServiceRegistry &registry);   // ZzgsServices*.cpp
+void registerKmsxServices(ServiceRegistry &registry);   // KmsxServices*.cpp
+void registerAllServices(ServiceRegistry &registry);    // the three above
 
-}  // namespace implhost
+} // namespace implhost

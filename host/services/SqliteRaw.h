@@ -17,14 +17,14 @@ namespace implhost::detail {
 struct ColumnRows
 {
     QStringList names;
-    QList<QByteArray> declTypes;  // one per column; empty for expressions
-    QList<QVariantList> rows;     // null, qlonglong, double, QString or QByteArray
+    QList<QByteArray> declTypes; // one per column; empty for expressions
+    QList<QVariantList> rows;    // null, qlonglong, double, QString or QByteArray
 };
 
 qnfa::Recordset buildRecordset(const ColumnRows &data);
 qnfa::Recordset buildRecordset(const ColumnRows &data, const QList<qnfa::FieldDef> &fields);
 
-sqlite3 *rawHandle(const QSqlDatabase &db);  // null when db is no open SQLite connection
+sqlite3 *rawHandle(const QSqlDatabase &db); // null when db is no open SQLite connection
 
 struct ScriptOutcome
 {
@@ -39,4 +39,4 @@ enum class ScriptMode { Schema, Execute, Query };
 // that writes. Stops at the first failure with the database's text in *error.
 bool runScript(sqlite3 *db, const QByteArray &utf8, ScriptMode mode, ScriptOutcome &out, QString *error);
 
-}  // namespace implhost::detail
+} // namespace implhost::detail

@@ -9,7 +9,7 @@ namespace {
 struct Guard
 {
     ScriptMode mode;
-    QString refused;  // why the authorizer said no
+    QString refused; // why the authorizer said no
 };
 
 // Envelopes run inside the provider's transaction and must neither end it nor reach other files.
@@ -33,8 +33,7 @@ int authorize(void *ctx, int action, const char *, const char *, const char *, c
 QString shortSql(const char *begin, const char *end)
 {
     QString s = QString::fromUtf8(begin, int(end - begin)).simplified();
-    if (s.size() > 200)
-        s = s.left(200) + QStringLiteral("...");
+    if (s.size() > 200) s = s.left(200) + QStringLiteral("...");
     return s;
 }
 
@@ -49,7 +48,8 @@ QVariant columnValue(sqlite3_stmt *stmt, int c)
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
                                  sqlite3_column_bytes(stmt, c));
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)),
+                          sqlite3_column_bytes(stmt, c));
     default:
         return QVariant();
     }
@@ -68,11 +68,9 @@ bool runOne(sqlite3 *db, sqlite3_stmt *stmt, ScriptOutcome &out, QString *error)
     }
     for (;;) {
         const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            break;
+        if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) {
-            if (error)
-                *error = QString::fromUtf8(sqlite3_errmsg(db));
+            if (error) *error = QString::fromUtf8(sqlite3_errmsg(db));
             return false;
         }
         if (cols > 0) {
@@ -89,13 +87,12 @@ bool runOne(sqlite3 *db, sqlite3_stmt *stmt, ScriptOutcome &out, QString *error)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 bool runScript(sqlite3 *db, const QByteArray &utf8, ScriptMode mode, ScriptOutcome &out, QString *error)
 {
     if (!db) {
-        if (error)
-            *error = QStringLiteral("数据库未打开");
+        if (error) *error = QStringLiteral("数据库未打开");
         return false;
     }
     Guard guard{mode, {}};
@@ -107,11 +104,9 @@ bool runScript(sqlite3 *db, const QByteArray &utf8, ScriptMode mode, ScriptOutco
     while (ok && sql < end) {
         sqlite3_stmt *stmt = nullptr;
         const char *tail = nullptr;
-        if (guarded)
-            sqlite3_set_authorizer(db, authorize, &guard);
+        if (guarded) sqlite3_set_authorizer(db, authorize, &guard);
         const int rc = sqlite3_prepare_v2(db, sql, int(end - sql), &stmt, &tail);
-        if (guarded)
-            sqlite3_set_authorizer(db, nullptr, nullptr);
+        if (guarded) sqlite3_set_authorizer(db, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             if (error)
                 *error = guard.refused.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : guard.refused;
@@ -121,7 +116,8 @@ bool runScript(sqlite3 *db, const QByteArray &utf8, ScriptMode mode, ScriptOutco
         if (stmt) {
             if (mode == ScriptMode::Query && !sqlite3_stmt_readonly(stmt)) {
                 if (error)
-                    *error = QStringLiteral("查询只能读取数据, 不能执行修改数据的语句: %1").arg(shortSql(sql, tail));
+                    *error = QStringLiteral("查询只能读取数据, 不能执行修改数据的语句: %1")
+                                 .arg(shortSql(sql, tail));
                 ok = false;
             } else {
                 ok = runOne(db, stmt, out, error);
@@ -134,4 +130,4 @@ bool runScript(sqlite3 *db, const QByteArray &utf8, ScriptMode mode, ScriptOutco
     return ok;
 }
 
-}  // namespace implhost::detail
+} // namespace implhost::detail

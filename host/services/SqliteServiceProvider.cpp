@@ -23,10 +23,10 @@ constexpr auto SchemaDir = ":/implhost/schema";
 QStringList schemaFiles(bool demo)
 {
     QStringList out;
-    const QStringList all = QDir(QLatin1String(SchemaDir)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    const QStringList all =
+        QDir(QLatin1String(SchemaDir)).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &f : all) {
-        if (f.startsWith(QLatin1String("demo_"), Qt::CaseInsensitive) == demo)
-            out << f;
+        if (f.startsWith(QLatin1String("demo_"), Qt::CaseInsensitive) == demo) out << f;
     }
     return out;
 }
@@ -34,10 +34,8 @@ QStringList schemaFiles(bool demo)
 bool rawExec(sqlite3 *db, const char *sql, QString *error)
 {
     char *msg = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK)
-        return true;
-    if (error)
-        *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+    if (error) *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
     sqlite3_free(msg);
     return false;
 }
@@ -80,13 +78,12 @@ bool parseXml(const QString &text, pugi::xml_document &doc, QString &error)
 }
 
 std::atomic<int> connectionCounter{0};
-}  // namespace
+} // namespace
 
 SqliteServiceProvider::SqliteServiceProvider(bool registerBuiltins)
 {
     initSchemaResources();
-    if (registerBuiltins)
-        registerAllServices(m_registry);
+    if (registerBuiltins) registerAllServices(m_registry);
 }
 
 SqliteServiceProvider::~SqliteServiceProvider()
@@ -102,8 +99,7 @@ bool SqliteServiceProvider::open(const QString &dbPath, bool seedDemo, QString *
     if (!inMemory) {
         const QString dir = QFileInfo(dbPath).absolutePath();
         if (!QDir().mkpath(dir)) {
-            if (error)
-                *error = QStringLiteral("无法创建数据库目录 %1").arg(dir);
+            if (error) *error = QStringLiteral("无法创建数据库目录 %1").arg(dir);
             return false;
         }
     }
@@ -113,8 +109,7 @@ bool SqliteServiceProvider::open(const QString &dbPath, bool seedDemo, QString *
         db.setDatabaseName(dbPath);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
-            if (error)
-                *error = QStringLiteral("无法打开数据库 %1: %2").arg(dbPath, db.lastError().text());
+            if (error) *error = QStringLiteral("无法打开数据库 %1: %2").arg(dbPath, db.lastError().text());
             db = QSqlDatabase();
             close();
             return false;
@@ -127,18 +122,17 @@ bool SqliteServiceProvider::open(const QString &dbPath, bool seedDemo, QString *
     } else if (!rawExec(raw, "PRAGMA foreign_keys = ON", &why)) {
     } else {
         const int version = intPragma(raw, "PRAGMA user_version");
-        const int tables = intPragma(raw, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
+        const int tables =
+            intPragma(raw, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
         if (version < 0 || tables < 0) {
             why = QString::fromUtf8(sqlite3_errmsg(raw));
         } else if (version == 0 && tables == 0) {
             // A new database: the schema files, then the demo data, all or nothing.
             QStringList files = schemaFiles(false);
-            if (seedDemo)
-                files += schemaFiles(true);
+            if (seedDemo) files += schemaFiles(true);
             bool ok = rawExec(raw, "BEGIN IMMEDIATE", &why);
             for (const QString &f : std::as_const(files)) {
-                if (!ok)
-                    break;
+                if (!ok) break;
                 QFile file(QLatin1String(SchemaDir) + QLatin1Char('/') + f);
                 if (!file.open(QIODevice::ReadOnly)) {
                     why = QStringLiteral("%1: %2").arg(f, file.errorString());
@@ -163,8 +157,7 @@ bool SqliteServiceProvider::open(const QString &dbPath, bool seedDemo, QString *
         }
     }
     if (!why.isEmpty()) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         close();
         return false;
     }
@@ -174,12 +167,10 @@ bool SqliteServiceProvider::open(const QString &dbPath, bool seedDemo, QString *
 
 void SqliteServiceProvider::close()
 {
-    if (m_connection.isEmpty())
-        return;
+    if (m_connection.isEmpty()) return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isOpen())
-            db.close();
+        if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
@@ -214,11 +205,9 @@ QSqlDatabase SqliteServiceProvider::db() const
 bool SqliteServiceProvider::setTrace(const QString &file, QString *error)
 {
     m_trace.reset();
-    if (file.isEmpty())
-        return true;
+    if (file.isEmpty()) return true;
     auto log = std::make_unique<TraceLog>();
-    if (!log->open(file, error))
-        return false;
+    if (!log->open(file, error)) return false;
     m_trace = std::move(log);
     return true;
 }
@@ -238,10 +227,8 @@ int SqliteServiceProvider::call(const QString &service, const QString &param, bo
         code = -1;
         error = QStringLiteral("业务服务 %1 内部错误").arg(service);
     }
-    if (code < 0)
-        result = QVariant();
-    if (m_trace)
-        m_trace->write(service, param, code, error);
+    if (code < 0) result = QVariant();
+    if (m_trace) m_trace->write(service, param, code, error);
     return code;
 }
 
@@ -272,8 +259,7 @@ int SqliteServiceProvider::dispatch(const QString &service, const QString &param
         }
         req.param = doc.document_element();
     }
-    if (!rawExec(raw, "BEGIN", &error))
-        return -1;
+    if (!rawExec(raw, "BEGIN", &error)) return -1;
     int code = -1;
     try {
         code = (*fn)(req, result, error);
@@ -293,7 +279,8 @@ int SqliteServiceProvider::dispatch(const QString &service, const QString &param
     return code;
 }
 
-int SqliteServiceProvider::callEx(const QString &envelope, const QString &param, QVariant &result, QString &error)
+int SqliteServiceProvider::callEx(const QString &envelope, const QString &param, QVariant &result,
+                                  QString &error)
 {
     result = QVariant();
     error.clear();
@@ -307,8 +294,7 @@ int SqliteServiceProvider::callEx(const QString &envelope, const QString &param,
         code = -1;
         error = QStringLiteral("SQL 执行内部错误");
     }
-    if (code < 0)
-        result = QVariant();
+    if (code < 0) result = QVariant();
     if (m_trace)
         m_trace->write(QStringLiteral("BussinessMethodEx"),
                        param.isEmpty() ? envelope : envelope + QLatin1Char(' ') + param, code, error);
@@ -350,7 +336,8 @@ int SqliteServiceProvider::runEnvelope(const QString &envelope, const QString &p
                 path = QString::fromUtf8(p.attribute("ValuePath").value());
         }
         if (path.startsWith(QLatin1Char('@')))
-            paramSql = QString::fromUtf8(pdoc.document_element().attribute(path.mid(1).toUtf8().constData()).value());
+            paramSql = QString::fromUtf8(
+                pdoc.document_element().attribute(path.mid(1).toUtf8().constData()).value());
     }
 
     struct Step
@@ -360,8 +347,7 @@ int SqliteServiceProvider::runEnvelope(const QString &envelope, const QString &p
     };
     QList<Step> steps;
     for (pugi::xml_node c : proc.children()) {
-        if (qstricmp(c.name(), "Content") != 0)
-            continue;
+        if (qstricmp(c.name(), "Content") != 0) continue;
         const QString type = QString::fromUtf8(c.attribute("Type").value()).trimmed();
         Step step{detail::ScriptMode::Execute, nodeText(c)};
         if (type.compare(QLatin1String("Query"), Qt::CaseInsensitive) == 0) {
@@ -370,8 +356,7 @@ int SqliteServiceProvider::runEnvelope(const QString &envelope, const QString &p
             error = QStringLiteral("不支持的 Content 类型: \"%1\" (应为 Execute 或 Query)").arg(type);
             return -1;
         }
-        if (step.sql.trimmed().isEmpty())
-            step.sql = paramSql;
+        if (step.sql.trimmed().isEmpty()) step.sql = paramSql;
         if (step.sql.trimmed().isEmpty()) {
             error = QStringLiteral("SQL 信封中的语句为空");
             return -1;
@@ -383,8 +368,7 @@ int SqliteServiceProvider::runEnvelope(const QString &envelope, const QString &p
         return -1;
     }
 
-    if (!rawExec(raw, "BEGIN", &error))
-        return -1;
+    if (!rawExec(raw, "BEGIN", &error)) return -1;
     qint64 changes = 0;
     bool haveQuery = false;
     detail::ColumnRows rows;
@@ -409,9 +393,8 @@ int SqliteServiceProvider::runEnvelope(const QString &envelope, const QString &p
         rawExec(raw, "ROLLBACK", nullptr);
         return -1;
     }
-    if (haveQuery)
-        result = recordsetXml(detail::buildRecordset(rows));
+    if (haveQuery) result = recordsetXml(detail::buildRecordset(rows));
     return int(std::min<qint64>(changes, std::numeric_limits<int>::max()));
 }
 
-}  // namespace implhost
+} // namespace implhost

@@ -32,7 +32,7 @@ public:
     void close();
     bool isOpen() const;
     QString databasePath() const;
-    bool seededNow() const;  // the last open created the schema
+    bool seededNow() const; // the last open created the schema
 
     ServiceRegistry &registry();
     QSqlDatabase db() const;
@@ -40,7 +40,8 @@ public:
     // One line per request to file (appended); "" stops tracing. False when the file cannot be opened.
     bool setTrace(const QString &file, QString *error = nullptr);
 
-    int call(const QString &service, const QString &param, bool ansi, QVariant &result, QString &error) override;
+    int call(const QString &service, const QString &param, bool ansi, QVariant &result,
+             QString &error) override;
     int callEx(const QString &envelope, const QString &param, QVariant &result, QString &error) override;
 
 private:
@@ -54,4 +55,4 @@ private:
     std::unique_ptr<TraceLog> m_trace;
 };
 
-}  // namespace implhost
+} // namespace implhost

@@ -8,8 +8,7 @@ bool TraceLog::open(const QString &fileName, QString *error)
 {
     m_file.setFileName(fileName);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-        if (error)
-            *error = QStringLiteral("无法打开跟踪文件 %1: %2").arg(fileName, m_file.errorString());
+        if (error) *error = QStringLiteral("无法打开跟踪文件 %1: %2").arg(fileName, m_file.errorString());
         return false;
     }
     return true;
@@ -21,11 +20,20 @@ QString TraceLog::escape(const QString &value)
     out.reserve(value.size());
     for (QChar c : value) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -33,8 +41,7 @@ QString TraceLog::escape(const QString &value)
 
 void TraceLog::write(const QString &service, const QString &param, int code, const QString &error)
 {
-    if (!m_file.isOpen())
-        return;
+    if (!m_file.isOpen()) return;
     const QString line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs) + QLatin1Char('\t') +
                          escape(service) + QLatin1Char('\t') + escape(param) + QLatin1Char('\t') +
                          QString::number(code) + QLatin1Char('\t') + escape(error) + QLatin1Char('\n');
@@ -42,4 +49,4 @@ void TraceLog::write(const QString &service, const QString &param, int code, con
     m_file.flush();
 }
 
-}  // namespace implhost
+} // namespace implhost

@@ -19,4 +19,4 @@ private:
     QFile m_file;
 };
 
-}  // namespace implhost
+} // namespace implhost

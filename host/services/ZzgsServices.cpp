@@ -10,11 +10,9 @@ namespace zzgs {
 
 bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString &error)
 {
-    if (execSql(q, sql, values, error))
-        return true;
+    if (execSql(q, sql, values, error)) return true;
     const QString db = q.lastError().databaseText().trimmed();
-    if (!db.isEmpty())
-        error = db;
+    if (!db.isEmpty()) error = db;
     return false;
 }
 
@@ -23,8 +21,7 @@ bool scalar(const ServiceRequest &req, const QString &sql, const QVariantList &v
 {
     QSqlQuery q(req.db);
     q.setForwardOnly(true);
-    if (!exec(q, sql, values, error))
-        return false;
+    if (!exec(q, sql, values, error)) return false;
     out = q.next() ? q.value(0) : QVariant();
     return true;
 }
@@ -49,8 +46,7 @@ bool intInRange(const ServiceRequest &req, const char *name, int min, int max, c
 bool requireBook(const ServiceRequest &req, int book, QString &error)
 {
     QVariant v;
-    if (!scalar(req, QStringLiteral("SELECT 1 FROM tbook WHERE l_ztbh = ?"), {book}, v, error))
-        return false;
+    if (!scalar(req, QStringLiteral("SELECT 1 FROM tbook WHERE l_ztbh = ?"), {book}, v, error)) return false;
     if (!v.isValid()) {
         error = QStringLiteral("账套 %1 不存在").arg(book);
         return false;
@@ -61,8 +57,8 @@ bool requireBook(const ServiceRequest &req, int book, QString &error)
 bool requireFormula(const ServiceRequest &req, int book, int formula, QString &error)
 {
     QVariant v;
-    if (!scalar(req, QStringLiteral("SELECT 1 FROM tzdyzzszz WHERE l_ztbh = ? AND l_bh = ?"), {book, formula}, v,
-                error))
+    if (!scalar(req, QStringLiteral("SELECT 1 FROM tzdyzzszz WHERE l_ztbh = ? AND l_bh = ?"), {book, formula},
+                v, error))
         return false;
     if (!v.isValid()) {
         error = QStringLiteral("账套 %1 中没有编号为 %2 的转账公式").arg(book).arg(formula);
@@ -76,14 +72,13 @@ bool fzhsKinds(const ServiceRequest &req, int book, QStringList &codes, QString 
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     QSqlQuery q(req.db);
     q.setForwardOnly(true);
-    if (!exec(q, QStringLiteral("SELECT vc_type FROM tfzhs_kind WHERE l_ztbh = ? ORDER BY l_order, vc_type"), {book},
-              error))
+    if (!exec(q, QStringLiteral("SELECT vc_type FROM tfzhs_kind WHERE l_ztbh = ? ORDER BY l_order, vc_type"),
+              {book}, error))
         return false;
     codes.clear();
     while (q.next()) {
         const QString code = q.value(0).toString();
-        if (identifier.match(code).hasMatch())
-            codes << code;
+        if (identifier.match(code).hasMatch()) codes << code;
     }
     return true;
 }
@@ -98,7 +93,7 @@ bool dropEmptyVoucherConditions(const ServiceRequest &req, int book, int formula
                 {book, formula}, error);
 }
 
-}  // namespace zzgs
+} // namespace zzgs
 
 void registerZzgsServices(ServiceRegistry &registry)
 {
@@ -107,6 +102,7 @@ void registerZzgsServices(ServiceRegistry &registry)
     zzgs::registerEntryMoves(registry);
     zzgs::registerVouchers(registry);
     zzgs::registerLinks(registry);
+    zzgs::registerLookups(registry);
 }
 
-}  // namespace implhost
+} // namespace implhost

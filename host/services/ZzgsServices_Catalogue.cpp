@@ -21,33 +21,30 @@ int listBooks(ServiceRequest &req, QVariant &result, QString &error)
 {
     // bxmbxzz 1 lists every book; 0 leaves out the template books (those other books were set up from).
     int withTemplates = 0;
-    if (!req.intAttr("bxmbxzz", withTemplates, error))
-        return -1;
-    return selectToResult(req.db,
-                          QStringLiteral("SELECT l_ztbh AS L_ID, vc_name AS VC_NAME FROM tbook b WHERE ? <> 0 OR "
-                                         "NOT EXISTS (SELECT 1 FROM tbook t WHERE t.l_ztmb = b.l_ztbh) ORDER BY l_ztbh"),
-                          {withTemplates}, result, error);
+    if (!req.intAttr("bxmbxzz", withTemplates, error)) return -1;
+    return selectToResult(
+        req.db,
+        QStringLiteral("SELECT l_ztbh AS L_ID, vc_name AS VC_NAME FROM tbook b WHERE ? <> 0 OR "
+                       "NOT EXISTS (SELECT 1 FROM tbook t WHERE t.l_ztmb = b.l_ztbh) ORDER BY l_ztbh"),
+        {withTemplates}, result, error);
 }
 
 int listFormulas(ServiceRequest &req, QVariant &result, QString &error)
 {
     int book = 0;
     int formula = 0;
-    if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error))
-        return -1;
+    if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error)) return -1;
     QString type = req.attr("Pzlx").trimmed();
-    if (type.isEmpty())
-        type = QStringLiteral("0");
-    return selectToResult(req.db, QLatin1String(FormulaSelect), {book, formula, formula, type, type}, result, error);
+    if (type.isEmpty()) type = QStringLiteral("0");
+    return selectToResult(req.db, QLatin1String(FormulaSelect), {book, formula, formula, type, type}, result,
+                          error);
 }
 
 bool checkNewFormula(const ServiceRequest &req, int &book, int &formula, QString &type, QString &description,
                      QString &error)
 {
-    if (!req.intAttr("FundID", book, error) || !requireBook(req, book, error))
-        return false;
-    if (!req.intAttr("ItemID", formula, error))
-        return false;
+    if (!req.intAttr("FundID", book, error) || !requireBook(req, book, error)) return false;
+    if (!req.intAttr("ItemID", formula, error)) return false;
     if (formula <= 0) {
         error = QStringLiteral("转账公式编号必须大于0");
         return false;
@@ -74,11 +71,12 @@ bool checkNewFormula(const ServiceRequest &req, int &book, int &formula, QString
         error = QStringLiteral("转账公式说明不能超过%1个字").arg(MaxDescription);
         return false;
     }
-    if (!scalar(req, QStringLiteral("SELECT vc_sm FROM tzdyzzszz WHERE l_ztbh = ? AND l_bh = ?"), {book, formula}, v,
-                error))
+    if (!scalar(req, QStringLiteral("SELECT vc_sm FROM tzdyzzszz WHERE l_ztbh = ? AND l_bh = ?"),
+                {book, formula}, v, error))
         return false;
     if (v.isValid()) {
-        error = QStringLiteral("账套 %1 中已有编号为 %2 的转账公式“%3”").arg(book).arg(formula).arg(v.toString());
+        error =
+            QStringLiteral("账套 %1 中已有编号为 %2 的转账公式“%3”").arg(book).arg(formula).arg(v.toString());
         return false;
     }
     return true;
@@ -91,12 +89,12 @@ int insertFormula(ServiceRequest &req, QVariant &, QString &error)
     int formula = 0;
     QString type;
     QString description;
-    if (!checkNewFormula(req, book, formula, type, description, error))
-        return -1;
+    if (!checkNewFormula(req, book, formula, type, description, error)) return -1;
     QSqlQuery q(req.db);
     if (!exec(q,
-              QStringLiteral("INSERT INTO tzdyzzszz (l_bh, l_ztbh, vc_sm, vc_name, l_xh, vc_type) VALUES (?, ?, ?, ?, "
-                             "(SELECT COALESCE(MAX(l_xh), 0) + 1 FROM tzdyzzszz WHERE l_ztbh = ?), ?)"),
+              QStringLiteral(
+                  "INSERT INTO tzdyzzszz (l_bh, l_ztbh, vc_sm, vc_name, l_xh, vc_type) VALUES (?, ?, ?, ?, "
+                  "(SELECT COALESCE(MAX(l_xh), 0) + 1 FROM tzdyzzszz WHERE l_ztbh = ?), ?)"),
               {formula, book, description, description, book, type}, error))
         return -1;
     return formula;
@@ -109,24 +107,28 @@ int deleteFormula(ServiceRequest &req, QVariant &, QString &error)
 {
     int book = 0;
     int formula = 0;
-    if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error)
-        || !requireFormula(req, book, formula, error))
+    if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error) ||
+        !requireFormula(req, book, formula, error))
         return -1;
     QSqlQuery q(req.db);
     const bool ok =
         exec(q,
-             QStringLiteral("UPDATE tzdyzzszz SET (vc_sm, vc_sql, vc_name, l_xh, vc_ywbm, vc_pzzd, vc_tzzd, vc_type, "
-                            "vc_data, vc_fclssql, l_sqltype) = (SELECT t.vc_sm, t.vc_sql, t.vc_name, t.l_xh, "
-                            "t.vc_ywbm, t.vc_pzzd, t.vc_tzzd, t.vc_type, t.vc_data, t.vc_fclssql, NULL "
-                            "FROM tzdyzzszz t WHERE t.l_ztbh = ? AND t.l_bh = ?) "
-                            "WHERE l_sqltype = ? AND l_bh = ? AND l_ztbh <> ?"),
-             {book, formula, book, formula, book}, error)
-        && exec(q, QStringLiteral("DELETE FROM tzdyzzszzmx WHERE l_ztbh = ? AND l_zbbh = ?"), {book, formula}, error)
-        && exec(q, QStringLiteral("DELETE FROM tzdyzzszz_pz WHERE l_ztbh = ? AND l_zbbh = ?"), {book, formula}, error)
-        && exec(q, QStringLiteral("DELETE FROM tzdyzzszz WHERE l_ztbh = ? AND l_bh = ?"), {book, formula}, error);
+             QStringLiteral(
+                 "UPDATE tzdyzzszz SET (vc_sm, vc_sql, vc_name, l_xh, vc_ywbm, vc_pzzd, vc_tzzd, vc_type, "
+                 "vc_data, vc_fclssql, l_sqltype) = (SELECT t.vc_sm, t.vc_sql, t.vc_name, t.l_xh, "
+                 "t.vc_ywbm, t.vc_pzzd, t.vc_tzzd, t.vc_type, t.vc_data, t.vc_fclssql, NULL "
+                 "FROM tzdyzzszz t WHERE t.l_ztbh = ? AND t.l_bh = ?) "
+                 "WHERE l_sqltype = ? AND l_bh = ? AND l_ztbh <> ?"),
+             {book, formula, book, formula, book}, error) &&
+        exec(q, QStringLiteral("DELETE FROM tzdyzzszzmx WHERE l_ztbh = ? AND l_zbbh = ?"), {book, formula},
+             error) &&
+        exec(q, QStringLiteral("DELETE FROM tzdyzzszz_pz WHERE l_ztbh = ? AND l_zbbh = ?"), {book, formula},
+             error) &&
+        exec(q, QStringLiteral("DELETE FROM tzdyzzszz WHERE l_ztbh = ? AND l_bh = ?"), {book, formula},
+             error);
     return ok ? 0 : -1;
 }
-}  // namespace
+} // namespace
 
 void registerCatalogue(ServiceRegistry &registry)
 {
@@ -134,7 +136,8 @@ void registerCatalogue(ServiceRegistry &registry)
     registry.add(QStringLiteral("Account_QN_ZZGS_Port"), listBooks);
 
     // No parameter: the voucher types (the dictionary 凭证分类) as VC_BH, VC_NAME.
-    registry.add(QStringLiteral("Account_QN_ZZGS_Pzlx"), [](ServiceRequest &req, QVariant &result, QString &error) {
+    registry.add(QStringLiteral("Account_QN_ZZGS_Pzlx"), [](ServiceRequest &req, QVariant &result,
+                                                            QString &error) {
         return selectToResult(req.db,
                               QStringLiteral("SELECT vc_code AS VC_BH, vc_name AS VC_NAME FROM tdictionary "
                                              "WHERE vc_class = ? ORDER BY l_order, vc_code"),
@@ -151,4 +154,4 @@ void registerCatalogue(ServiceRegistry &registry)
     registry.add(QStringLiteral("Account_QN_ZZGS_Delete"), deleteFormula);
 }
 
-}  // namespace implhost::zzgs
+} // namespace implhost::zzgs

@@ -11,13 +11,14 @@ int editCondition(ServiceRequest &req, QVariant &, QString &error)
     int book = 0;
     int formula = 0;
     int pzh = 0;
-    if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error)
-        || !req.intAttr("Pzh", pzh, error) || !requireFormula(req, book, formula, error))
+    if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error) ||
+        !req.intAttr("Pzh", pzh, error) || !requireFormula(req, book, formula, error))
         return -1;
     QVariant v;
-    if (!scalar(req,
-                QStringLiteral("SELECT COUNT(*) FROM tzdyzzszzmx WHERE l_ztbh = ? AND l_zbbh = ? AND l_pzh = ?"),
-                {book, formula, pzh}, v, error))
+    if (!scalar(
+            req,
+            QStringLiteral("SELECT COUNT(*) FROM tzdyzzszzmx WHERE l_ztbh = ? AND l_zbbh = ? AND l_pzh = ?"),
+            {book, formula, pzh}, v, error))
         return -1;
     if (v.toInt() == 0) {
         error = QStringLiteral("第 %1 张凭证没有分录, 不能设置说明和执行条件").arg(pzh);
@@ -27,7 +28,8 @@ int editCondition(ServiceRequest &req, QVariant &, QString &error)
     const QString condition = req.attr("CONDITION");
     QSqlQuery q(req.db);
     if (sm.isEmpty() && condition.isEmpty()) {
-        return exec(q, QStringLiteral("DELETE FROM tzdyzzszz_pz WHERE l_ztbh = ? AND l_zbbh = ? AND l_pzh = ?"),
+        return exec(q,
+                    QStringLiteral("DELETE FROM tzdyzzszz_pz WHERE l_ztbh = ? AND l_zbbh = ? AND l_pzh = ?"),
                     {book, formula, pzh}, error)
                    ? 0
                    : -1;
@@ -40,7 +42,7 @@ int editCondition(ServiceRequest &req, QVariant &, QString &error)
                ? 0
                : -1;
 }
-}  // namespace
+} // namespace
 
 void registerVouchers(ServiceRegistry &registry)
 {
@@ -50,8 +52,8 @@ void registerVouchers(ServiceRegistry &registry)
                      int book = 0;
                      int formula = 0;
                      int pzh = 0;
-                     if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error)
-                         || !req.intAttr("Pzh", pzh, error))
+                     if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error) ||
+                         !req.intAttr("Pzh", pzh, error))
                          return -1;
                      return selectToResult(req.db,
                                            QStringLiteral("SELECT vc_sm, vc_condition FROM tzdyzzszz_pz "
@@ -61,4 +63,4 @@ void registerVouchers(ServiceRegistry &registry)
     registry.add(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), editCondition);
 }
 
-}  // namespace implhost::zzgs
+} // namespace implhost::zzgs

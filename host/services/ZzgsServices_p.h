@@ -38,5 +38,6 @@ void registerEntries(ServiceRegistry &registry);    // ZzgsServices_Entries.cpp
 void registerEntryMoves(ServiceRegistry &registry); // ZzgsServices_Moves.cpp
 void registerVouchers(ServiceRegistry &registry);   // ZzgsServices_Vouchers.cpp
 void registerLinks(ServiceRegistry &registry);      // ZzgsServices_Links.cpp
+void registerLookups(ServiceRegistry &registry);    // ZzgsServices_Lookups.cpp
 
-}  // namespace implhost::zzgs
+} // namespace implhost::zzgs

@@ -67,7 +67,10 @@ public:
 
     // Locate: keyFields joined with ";" (also "," accepted); keyValues a plain value for one field,
     // a QVariantList for several. Case-insensitive compares text without regard to case; PartialKey
-    // matches text that starts with the value. Moves the cursor when found.
+    // matches text that starts with the value. Numbers, decimals and dates compare by value whatever
+    // the key's type (qlonglong, int, double or their text); a key that cannot be the field's type
+    // matches nothing; a null key finds a null. Searches the view from the first record; moves the
+    // cursor when found (a pending edit is posted first).
     bool locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options = {});
     // The same search without moving: the 1-based view position, or 0.
     int findRecNo(const QString &keyFields, const QVariant &keyValues, LocateOptions options = {}) const;
@@ -107,7 +110,8 @@ public:
     // without its cost per row); the cursor stays at its position, or the new last row.
     void deleteRecords(const QList<int> &recNos);
 
-    // Bookmarks survive filter and sort changes (they are recordset rows).
+    // Bookmarks survive filter and sort changes and rows removed before theirs (stable row ids).
+    // gotoBookmark and bookmarkValid answer false for a row that is gone or outside the view.
     Bookmark bookmark() const;
     bool gotoBookmark(Bookmark bookmark);
     bool bookmarkValid(Bookmark bookmark) const;

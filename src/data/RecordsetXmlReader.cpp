@@ -449,7 +449,7 @@ bool readRecordsetXml(const char *utf8, qsizetype length, Recordset &out, QStrin
 
 bool readRecordsetXml(const QString &xml, Recordset &out, QString *error)
 {
-    if (xml.size() > MaxRecordsetXmlBytes)  // its UTF-8 is at least as long: refused before converting
+    if (xml.size() > MaxRecordsetXmlBytes) // its UTF-8 is at least as long: refused before converting
         return readRecordsetXml("", xml.size(), out, error);
     const QByteArray utf8 = xml.toUtf8();
     return readRecordsetXml(utf8.constData(), utf8.size(), out, error);

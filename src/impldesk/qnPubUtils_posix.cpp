@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -67,6 +68,12 @@ void mapBlock(const QString &name)
     s_view = view;
     s_created = created;
     qstrncpy(s_name, path.constData(), sizeof s_name);
+    if (created) {
+        // A process that ends without unmapping still removes the name, as a Windows section goes.
+        static bool registered = false;
+        if (!registered)
+            registered = std::atexit(unmapBlock) == 0;
+    }
 }
 
 void unmapBlock()

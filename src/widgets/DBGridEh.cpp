@@ -25,6 +25,7 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setSortingEnabled(false);
+    setShowGrid(false);  // the cells draw their lines
     m_fixedColor = palette().color(QPalette::Button);
 
     m_frozen = new DBGridFrozenView(this);
@@ -135,13 +136,24 @@ void DBGridEh::syncCurrentFromDataSet()
     m_frozen->viewport()->update();
 }
 
+void DBGridEh::updateRow(int row)
+{
+    if (row < 0)
+        return;
+    const int y = rowViewportPosition(row);
+    const int h = QTableView::rowHeight(row);
+    viewport()->update(QRect(0, y, viewport()->width(), h));
+    verticalHeader()->viewport()->update(QRect(0, y, verticalHeader()->width(), h));
+    if (m_frozen)
+        m_frozen->viewport()->update(QRect(0, y, m_frozen->viewport()->width(), h));
+}
+
 void DBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    viewport()->update();
-    verticalHeader()->viewport()->update();
-    if (m_frozen)
-        m_frozen->viewport()->update();
+    // The row highlight moves: repaint the two rows only.
+    updateRow(previous.row());
+    updateRow(current.row());
     if (m_syncing || !current.isValid())
         return;
     qnfa::DataSet *ds = dataSet();
@@ -461,6 +473,20 @@ void DBGridEh::setFixedColor(const QColor &c)
     m_fixedColor = c;
     horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
+}
+
+void DBGridEh::setLines(bool on)
+{
+    m_lines = on;
+    viewport()->update();
+    m_frozen->viewport()->update();
+}
+
+void DBGridEh::setLineColor(const QColor &c)
+{
+    m_lineColor = c;
+    viewport()->update();
+    m_frozen->viewport()->update();
 }
 
 void DBGridEh::setPopupMenu(QMenu *menu)

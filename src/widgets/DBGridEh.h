@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 class QPainter;
 
@@ -202,6 +203,11 @@ public:
     void setRowHeight(int px);
     QColor fixedColor() const { return m_fixedColor; }  // title and indicator background
     void setFixedColor(const QColor &c);
+    // Column and row lines; the cells draw them (QTableView's own grid is off).
+    bool lines() const { return m_lines; }
+    void setLines(bool on);
+    QColor lineColor() const { return m_lineColor; }
+    void setLineColor(const QColor &c);
     // The grid's popup menu (PopupMenu): shown on a context-menu request with the grid as its
     // popup component. Not owned.
     void setPopupMenu(QMenu *menu);
@@ -291,6 +297,9 @@ private:
                        bool focused) const;
     void toggleCheckCell(int recNo, int col);
     void onSectionResized(int logical, int newSize);
+    void drawSingleLine(QPainter &painter, const QRect &r, Qt::Alignment align, const QString &text,
+                        const QFont &font) const;
+    void updateRow(int row);
     void onTitleClicked(int logical);
     void emitMouseDown(QMouseEvent *event, const QPoint &gridPos);
 
@@ -315,7 +324,10 @@ private:
     bool m_syncing = false;
     bool m_applyingWidths = false;
     QColor m_fixedColor;
+    QColor m_lineColor = QColor(0xC8, 0xC8, 0xC8);
+    bool m_lines = true;
     QPointer<QMenu> m_popupMenu;
+    std::unique_ptr<class DBGridTextCache> m_textCache;
 };
 
 // The grid's column that shows fieldName (letter case ignored), or none.

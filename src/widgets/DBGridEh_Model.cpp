@@ -191,6 +191,7 @@ DBGridFrozenView::DBGridFrozenView(DBGridEh *grid) : QTableView(grid), m_grid(gr
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
     setCornerButtonEnabled(false);
+    setShowGrid(false);  // the cells draw their lines
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     horizontalHeader()->viewport()->installEventFilter(grid);
 }

@@ -13,6 +13,36 @@ QColor blend(const QColor &a, const QColor &b, double t)
 }
 }  // namespace
 
+const QStaticText *DBGridTextCache::get(const QString &text, const QFont &font, const QFont &gridFont)
+{
+    if (!(m_font == gridFont)) {
+        m_font = gridFont;
+        m_plain.clear();
+        m_bold.clear();
+    }
+    QHash<QString, QStaticText> *cache = nullptr;
+    if (font == gridFont) {
+        cache = &m_plain;
+    } else {
+        QFont bold = gridFont;
+        bold.setBold(true);
+        if (!(font == bold))
+            return nullptr;
+        cache = &m_bold;
+    }
+    auto it = cache->find(text);
+    if (it == cache->end()) {
+        if (cache->size() >= 8192)
+            cache->clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), font);
+        it = cache->insert(text, st);
+    }
+    return &it.value();
+}
+
 void drawFixedCell(QPainter &painter, const QRect &rect, const QColor &face, bool flat)
 {
     painter.fillRect(rect, face);
@@ -71,12 +101,16 @@ void DBGridEh::paintDataCell(QPainter &painter, const QRect &rect, int recNo, in
         m_onDrawCell(painter, rect, col, c, state);
         painter.restore();
     }
+    if (m_lines) {
+        painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), m_lineColor);
+        painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), m_lineColor);
+    }
     if ((state & gdFocused) && !m_rowSelect) {
         painter.save();
         QPen pen(fontColor.lightness() > 128 ? Qt::white : Qt::black, 1, Qt::DotLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        painter.drawRect(rect.adjusted(0, 0, m_lines ? -2 : -1, m_lines ? -2 : -1));
         painter.restore();
     }
     m_drawingRecNo = -1;
@@ -99,13 +133,42 @@ void DBGridEh::drawCellContent(QPainter &painter, const QRect &rect, DBGridColum
     const int dy = m_flat ? dx - 1 : dx;
     const QRect r = m_dataCells3D ? rect.adjusted(1 + dx, 1 + dy, -1 - dx, -1 - dy)
                                   : rect.adjusted(dx, dy, -dx, -dy);
-    int flags = int(c->alignment() & Qt::AlignHorizontal_Mask);
-    if (!flags)
-        flags = Qt::AlignLeft;
-    flags |= c->wordWrap() ? (Qt::AlignTop | Qt::TextWordWrap) : (Qt::AlignVCenter | Qt::TextSingleLine);
     painter.setFont(font);
     painter.setPen(fontColor);
-    painter.drawText(r, flags, text);
+    if (!c->wordWrap()) {
+        drawSingleLine(painter, r, c->alignment(), text, font);
+        return;
+    }
+    int flags = int(c->alignment() & Qt::AlignHorizontal_Mask);
+    painter.drawText(r, (flags ? flags : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+void DBGridEh::drawSingleLine(QPainter &painter, const QRect &r, Qt::Alignment align, const QString &text,
+                              const QFont &font) const
+{
+    if (!m_textCache)
+        const_cast<DBGridEh *>(this)->m_textCache = std::make_unique<DBGridTextCache>();
+    const QStaticText *st = m_textCache->get(text, font, this->font());
+    if (!st) {
+        int h = int(align & Qt::AlignHorizontal_Mask);
+        painter.drawText(r, (h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        return;
+    }
+    const QSizeF size = st->size();
+    qreal x = r.left();
+    if (align & Qt::AlignRight)
+        x = r.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = r.left() + (r.width() - size.width()) / 2;
+    const qreal y = r.top() + (r.height() - size.height()) / 2;
+    if (size.width() > r.width() || size.height() > r.height()) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        painter.drawStaticText(QPointF(x, y), *st);
+        painter.restore();
+    } else {
+        painter.drawStaticText(QPointF(x, y), *st);
+    }
 }
 
 void DBGridEh::drawCheckBox(QPainter &painter, const QRect &rect, bool checked, bool enabled) const
@@ -168,7 +231,7 @@ DBGridHeader::DBGridHeader(DBGridEh *grid, QWidget *parent) : QHeaderView(Qt::Ho
 
 QSize DBGridHeader::sizeHint() const
 {
-    return QSize(QHeaderView::sizeHint().width(), fontMetrics().height() + 6);
+    return QSize(length(), fontMetrics().height() + 6);  // the style's per-section measuring is not needed
 }
 
 void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const

@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 class DBGridModel : public QAbstractTableModel
@@ -93,6 +95,20 @@ protected:
 
 private:
     DBGridEh *m_grid;
+};
+
+// Laid-out single-line texts of the cells painted lately: repaints of the same rows (cursor moves,
+// hover, scrolling back) draw prepared glyphs instead of shaping the text again.
+class DBGridTextCache
+{
+public:
+    // None when font is not the grid's font (or its bold form): such cells are drawn directly.
+    const QStaticText *get(const QString &text, const QFont &font, const QFont &gridFont);
+
+private:
+    QFont m_font;
+    QHash<QString, QStaticText> m_plain;
+    QHash<QString, QStaticText> m_bold;
 };
 
 // Shared drawing of fixed (title and indicator) cells.

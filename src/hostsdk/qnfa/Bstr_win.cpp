@@ -1,7 +1,8 @@
 #include "Bstr.h"
 
-#include <oleauto.h>
 #include <windows.h>
+// after windows.h
+#include <oleauto.h>
 
 #ifdef _MSC_VER
 #pragma comment(lib, "oleaut32")

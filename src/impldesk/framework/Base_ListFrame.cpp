@@ -141,7 +141,7 @@ void TBaseListFrame::wireGrid()
     DBGridEh1->setPopupMenu(PopupMenu1);
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setIndicator(true);
-    DBGridEh1->setShowGrid(true);
+    DBGridEh1->setLines(true);
     DBGridEh1->setFlat(true);
     DBGridEh1->setTabKeyNavigation(true);
     DBGridEh1->setFont(gridFont());

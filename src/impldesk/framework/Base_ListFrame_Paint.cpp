@@ -77,6 +77,11 @@ void TBaseListFrame::DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, 
         return;
     DBGridEh *grid = gridOf(Sender, DBGridEh1);
     const int recNo = grid->drawingRecNo();
+    const bool serial = Column->fieldName() == QLatin1String("_SerialNO");
+    const bool ownerChecks = Column->checkBox() && FSelection && m_onCanSelect;
+    // The grid's own drawing has just painted this very content with the same brush, pen and font.
+    if (grid->defaultDrawing() && !serial && !ownerChecks)
+        return;
     QRect rect = Rect;
     int dx = 2;
     if (grid->dataCells3D()) {
@@ -97,7 +102,7 @@ void TBaseListFrame::DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, 
     }
 
     QString text;
-    if (Column->fieldName() == QLatin1String("_SerialNO"))
+    if (serial)
         text = recNo > 0 ? QString::number(recNo) : QString();
     else
         text = Column->displayText(recNo);

@@ -51,12 +51,10 @@ const IconList &treeImages()
 QString keyText(const QVariant &key, int index)
 {
     const QVariantList parts = key.toList();
-    if (index >= parts.size())
-        return QString();
+    if (index >= parts.size()) return QString();
     const QVariant &v = parts.at(index);
     // A whole number held as a floating-point value prints without decimals.
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(qint64(v.toDouble()));
+    if (v.typeId() == QMetaType::Double) return QString::number(qint64(v.toDouble()));
     return v.toString();
 }
 
@@ -64,13 +62,11 @@ QString keyText(const QVariant &key, int index)
 bool callService(const QString &service, const QString &param, const QString &caption, QVariant &result)
 {
     QString error;
-    if (qnfa::BussinessMethod(service, param, result, error) >= 0)
-        return true;
-    if (!error.isEmpty())
-        qnlib::qnMsgBox(error, caption, 48);
+    if (qnfa::BussinessMethod(service, param, result, error) >= 0) return true;
+    if (!error.isEmpty()) qnlib::qnMsgBox(error, caption, 48);
     return false;
 }
-}  // namespace
+} // namespace
 
 TMyNode::TMyNode(const QString &text, const QString &typeCode, const QString &itemCode)
     : QTreeWidgetItem(QStringList{text})
@@ -114,7 +110,8 @@ TZZGSForm::TZZGSForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui::TZ
     QPalette pal = TreeView1->palette();
     pal.setColor(QPalette::Base, qnPubUtils::fromTColor(16776444));
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
     TreeView1->setPalette(pal);
 
     // The grid's double click is the window's: it acts as the edit button.
@@ -156,13 +153,14 @@ void TZZGSForm::FormCreate()
                               .arg(qnPubUtils::HasAddedValue(ShowTemplatesOption) ? 1 : 0);
     QVariant result;
     qnfa::Recordset books;
-    if (callService(QStringLiteral("Account_QN_ZZGS_Port"), param, QStringLiteral("获取账套列表"), result)
-        && qnfa::XmlToRecordSet(result, books) && books.rowCount() > 0) {
+    if (callService(QStringLiteral("Account_QN_ZZGS_Port"), param, QStringLiteral("获取账套列表"), result) &&
+        qnfa::XmlToRecordSet(result, books) && books.rowCount() > 0) {
         const int id = books.fieldIndex(QStringLiteral("L_ID"));
         const int name = books.fieldIndex(QStringLiteral("VC_NAME"));
         for (int r = 0; r < books.rowCount(); ++r) {
             const QString value = id < 0 ? QString() : books.text(r, id);
-            ZTComboBox->AddItemValue(value + QLatin1Char('_') + (name < 0 ? QString() : books.text(r, name)), value);
+            ZTComboBox->AddItemValue(value + QLatin1Char('_') + (name < 0 ? QString() : books.text(r, name)),
+                                     value);
         }
         ZTComboBox->setCurrentIndex(0);
     }
@@ -183,8 +181,7 @@ void TZZGSForm::showEvent(QShowEvent *event)
 void TZZGSForm::FormShow()
 {
     // A host that embeds the window as a child of its multi-document frame calls RefreshNavPanel itself.
-    if (!qobject_cast<QMdiSubWindow *>(parentWidget()))
-        BuildTypeTree();
+    if (!qobject_cast<QMdiSubWindow *>(parentWidget())) BuildTypeTree();
 }
 
 QWidget *TZZGSForm::GetNavPanel()
@@ -200,8 +197,7 @@ void TZZGSForm::RefreshNavPanel()
 
 void TZZGSForm::setTreeChangeAttached(bool attached)
 {
-    if (FTreeChange)
-        disconnect(FTreeChange);
+    if (FTreeChange) disconnect(FTreeChange);
     FTreeChange = {};
     if (attached)
         FTreeChange = connect(TreeView1, &QTreeWidget::currentItemChanged, this,
@@ -213,13 +209,11 @@ void TZZGSForm::BuildTypeTree()
     QVariant result;
     QString error;
     if (qnfa::BussinessMethod(QByteArray("Account_QN_ZZGS_Pzlx"), QByteArray(), result, error) < 0) {
-        if (!error.isEmpty())
-            qnlib::qnMsgBox(error, QStringLiteral("获取凭证类型列表"), 48);
+        if (!error.isEmpty()) qnlib::qnMsgBox(error, QStringLiteral("获取凭证类型列表"), 48);
         return;
     }
     qnfa::Recordset types;
-    if (!qnfa::XmlToRecordSet(result, types) || types.rowCount() == 0)
-        return;
+    if (!qnfa::XmlToRecordSet(result, types) || types.rowCount() == 0) return;
 
     QString typeCode;
     QString itemCode;
@@ -252,16 +246,15 @@ void TZZGSForm::BuildTypeTree()
     TreeView1->expandAll();
 
     QTreeWidgetItem *target = root;
-    if (!typeCode.isEmpty() || !itemCode.isEmpty())
-        target = FindTypeNode(typeCode, itemCode);
+    if (!typeCode.isEmpty() || !itemCode.isEmpty()) target = FindTypeNode(typeCode, itemCode);
     TreeView1->setCurrentItem(target);
 }
 
 QTreeWidgetItem *TZZGSForm::FindTypeNode(const QString &typeCode, const QString &itemCode) const
 {
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it) {
-        if ((*it)->data(0, TMyNode::TypeCodeRole).toString() == typeCode
-            && (*it)->data(0, TMyNode::ItemCodeRole).toString() == itemCode)
+        if ((*it)->data(0, TMyNode::TypeCodeRole).toString() == typeCode &&
+            (*it)->data(0, TMyNode::ItemCodeRole).toString() == itemCode)
             return *it;
     }
     return TreeView1->topLevelItemCount() > 0 ? TreeView1->topLevelItem(0) : nullptr;
@@ -269,8 +262,7 @@ QTreeWidgetItem *TZZGSForm::FindTypeNode(const QString &typeCode, const QString 
 
 void TZZGSForm::TreeView1Change(QTreeWidgetItem *node)
 {
-    if (!node || FDestroying)
-        return;
+    if (!node || FDestroying) return;
     FCurPzlx = node->data(0, TMyNode::TypeCodeRole).toString();
     FCurItemID = node->data(0, TMyNode::ItemCodeRole).toString().toInt();
     ZZGSFrame->RefreshList();
@@ -283,8 +275,7 @@ void TZZGSForm::ZTComboBoxChange()
 
 void TZZGSForm::ZZGSFrameRefresh(qnfa::DataSet *&ADataSet)
 {
-    if (ZTComboBox->currentIndex() < 0)
-        return;
+    if (ZTComboBox->currentIndex() < 0) return;
     const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzlx=\"%3\"/>")
                               .arg(qnfa::xmlAttrEscape(ZTComboBox->Value()))
                               .arg(FCurItemID)
@@ -293,11 +284,9 @@ void TZZGSForm::ZZGSFrameRefresh(qnfa::DataSet *&ADataSet)
     if (!callService(QStringLiteral("Account_QN_ZZGS"), param, QStringLiteral("获取转账公式列表"), result))
         return;
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs))
-        return;
+    if (!qnfa::XmlToRecordSet(result, rs)) return;
     if (!ADataSet) {
-        if (!FDataSet)
-            FDataSet = new qnfa::DataSet(this);
+        if (!FDataSet) FDataSet = new qnfa::DataSet(this);
         ADataSet = FDataSet;
     }
     ADataSet->setRecordset(rs);
@@ -308,8 +297,7 @@ bool TZZGSForm::ZZGSFrameAddNode(QVariant &key)
     QVariantList parts{ZTComboBox->Value(), QVariant(), QVariant()};
     const bool inserted = AddZZGSFormula(parts, FCurPzlx);
     key = parts;
-    if (inserted)
-        ShowZZGSItemsForm(key);
+    if (inserted) ShowZZGSItemsForm(key);
     return inserted;
 }
 
@@ -324,10 +312,12 @@ bool TZZGSForm::ZZGSFrameDelNode(const QVariant &key)
 {
     const qnfa::DataSet *ds = ZZGSFrame->dataSet();
     const QString description = ds ? ds->fieldValue(QStringLiteral("vc_sm")).toString() : QString();
-    if (qnlib::qnMsgBox(QStringLiteral("请确认是否删除转账公式“%1”？").arg(description), QStringLiteral("确认删除"), 33) != 1)
+    if (qnlib::qnMsgBox(QStringLiteral("请确认是否删除转账公式“%1”？").arg(description),
+                        QStringLiteral("确认删除"), 33) != 1)
         return false;
-    const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\"/>")
-                              .arg(qnfa::xmlAttrEscape(keyText(key, 0)), qnfa::xmlAttrEscape(keyText(key, 1)));
+    const QString param =
+        QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\"/>")
+            .arg(qnfa::xmlAttrEscape(keyText(key, 0)), qnfa::xmlAttrEscape(keyText(key, 1)));
     QVariant result;
     QString error;
     return qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_Delete"), param, result, error) >= 0;

@@ -99,7 +99,7 @@ private:
     Ui::TZZGSForm *ui;
     int FCurItemID = 0;
     QString FCurPzlx = QStringLiteral("0");
-    qnfa::DataSet *FDataSet = nullptr;  // the list's dataset, owned by the window
+    qnfa::DataSet *FDataSet = nullptr; // the list's dataset, owned by the window
     QMetaObject::Connection FTreeChange;
     bool FShown = false;
     bool FDestroying = false;

@@ -18,11 +18,10 @@ const QString DefaultType = QStringLiteral("99");
 
 QString keyText(const QVariant &v)
 {
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(qint64(v.toDouble()));
+    if (v.typeId() == QMetaType::Double) return QString::number(qint64(v.toDouble()));
     return v.toString();
 }
-}  // namespace
+} // namespace
 
 TZZGSAddForm::TZZGSAddForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::TZZGSAddForm)
 {
@@ -45,14 +44,14 @@ TZZGSAddForm::TZZGSAddForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
-                                        "QPushButton:hover { background: #FFFFFF; }"));
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
+            "QPushButton:hover { background: #FFFFFF; }"));
     }
     connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The base dialog's footer is hidden; its OK, used by automation, is the dialog's OK.
-    if (BBtnOK)
-        connect(BBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    if (BBtnOK) connect(BBtnOK, &QPushButton::clicked, this, &QDialog::accept);
 
     setClientSize(336, 188);
     FormCreate();
@@ -98,8 +97,7 @@ bool AddZZGSFormula(QVariantList &key, const QString &typeCode)
         QVariant result;
         QString error;
         inserted = qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_Insert"), param, result, error) > 0;
-        if (!inserted && !error.isEmpty())
-            qnlib::qnMsgBox(error, QStringLiteral("新增转账公式"), 48);
+        if (!inserted && !error.isEmpty()) qnlib::qnMsgBox(error, QStringLiteral("新增转账公式"), 48);
     }
     return inserted;
 }

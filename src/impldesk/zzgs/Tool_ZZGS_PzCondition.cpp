@@ -31,14 +31,29 @@ QString attrText(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        default: out += c;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += QLatin1String("&quot;");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
+        case '\n':
+            out += QLatin1String("&#10;");
+            break;
+        case '\t':
+            out += QLatin1String("&#9;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -54,9 +69,10 @@ void setCodeLook(QPlainTextEdit *edit)
     pal.setColor(QPalette::Text, QColor(0, 0, 128));
     edit->setPalette(pal);
 }
-}  // namespace
+} // namespace
 
-TZZGSConditionForm::TZZGSConditionForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::TZZGSConditionForm)
+TZZGSConditionForm::TZZGSConditionForm(QWidget *parent)
+    : TBaseDialogForm(parent), ui(new Ui::TZZGSConditionForm)
 {
     setObjectName(QStringLiteral("ZZGSConditionForm"));
     setWindowTitle(QStringLiteral("凭证执行条件维护"));
@@ -75,14 +91,14 @@ TZZGSConditionForm::TZZGSConditionForm(QWidget *parent) : TBaseDialogForm(parent
     RzBitBtn1->setIcon(okGlyph());
     RzBitBtn2->setIcon(cancelGlyph());
     for (QPushButton *b : {RzBitBtn1, RzBitBtn2})
-        b->setStyleSheet(QStringLiteral("QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
-                                        "QPushButton:hover { background: #FFFFFF; }"));
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
+            "QPushButton:hover { background: #FFFFFF; }"));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TZZGSConditionForm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // The base dialog's footer is hidden; its OK, used by automation, does what RzBitBtn1 does.
-    if (BBtnOK)
-        connect(BBtnOK, &QPushButton::clicked, this, &TZZGSConditionForm::RzBitBtn1Click);
+    if (BBtnOK) connect(BBtnOK, &QPushButton::clicked, this, &TZZGSConditionForm::RzBitBtn1Click);
 
     setClientSize(387, 274);
     FormCreate();
@@ -102,18 +118,17 @@ void TZZGSConditionForm::FormCreate()
 
 void TZZGSConditionForm::RzBitBtn1Click()
 {
-    if (SaveCondition())
-        accept();
+    if (SaveCondition()) accept();
 }
 
 bool TZZGSConditionForm::SaveCondition()
 {
-    const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzh=\"%3\" SM=\"%4\" CONDITION=\"%5\"/>")
-                              .arg(FFundID)
-                              .arg(FItemID)
-                              .arg(FPzh)
-                              .arg(attrText(trimText(EDT_SM->toPlainText())),
-                                   attrText(trimText(Edt_CONDITION->toPlainText())));
+    const QString param =
+        QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzh=\"%3\" SM=\"%4\" CONDITION=\"%5\"/>")
+            .arg(FFundID)
+            .arg(FItemID)
+            .arg(FPzh)
+            .arg(attrText(trimText(EDT_SM->toPlainText())), attrText(trimText(Edt_CONDITION->toPlainText())));
     QVariant result;
     QString error;
     if (qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), param, result, error) < 0) {
@@ -131,7 +146,8 @@ bool EditZZGSPzCondition(int FundID, int ItemID, int Pzh)
     dialog.FItemID = ItemID;
     dialog.FPzh = Pzh;
 
-    const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzh=\"%3\"/>").arg(FundID).arg(ItemID).arg(Pzh);
+    const QString param =
+        QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzh=\"%3\"/>").arg(FundID).arg(ItemID).arg(Pzh);
     QVariant result;
     QString error;
     if (qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), param, result, error) < 0) {

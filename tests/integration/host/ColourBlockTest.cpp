@@ -16,7 +16,8 @@ TEST(ColourBlock, SchemeIsReadableByAnotherMappingOfTheName)
     const qintptr handle = 7000000 + getpid() % 100000;
     QString error;
     ASSERT_TRUE(block.create(handle, &error)) << error.toStdString();
-    EXPECT_EQ(implhost::ColourBlock::name(handle).toStdString(), "GlobalMemoryVariantOf" + std::to_string(handle));
+    EXPECT_EQ(implhost::ColourBlock::name(handle).toStdString(),
+              "GlobalMemoryVariantOf" + std::to_string(handle));
     block.writeDefaultScheme();
 
 #ifndef _WIN32
@@ -31,16 +32,16 @@ TEST(ColourBlock, SchemeIsReadableByAnotherMappingOfTheName)
     };
     EXPECT_EQ(colour(implhost::ColourBlock::RowColor), QColor(Qt::white));
     const QColor alt = colour(implhost::ColourBlock::AltRowColor);
-    EXPECT_LT(alt.red(), alt.blue());  // pale blue-grey
+    EXPECT_LT(alt.red(), alt.blue()); // pale blue-grey
     EXPECT_GT(alt.lightness(), 220);
     const QColor sel = colour(implhost::ColourBlock::SelRowColor);
     EXPECT_GT(sel.blue(), sel.red());
     const QColor mark = colour(implhost::ColourBlock::MarkColor);
-    EXPECT_GT(mark.red(), mark.blue());  // warm pale yellow
+    EXPECT_GT(mark.red(), mark.blue()); // warm pale yellow
     EXPECT_GT(mark.green(), mark.blue());
     const QColor state = colour(implhost::ColourBlock::StateFontColor);
-    EXPECT_GT(state.red(), 2 * state.blue());  // red-brown
-    EXPECT_EQ(*static_cast<const quint32 *>(view), 0u);  // the rest stays zero
+    EXPECT_GT(state.red(), 2 * state.blue());           // red-brown
+    EXPECT_EQ(*static_cast<const quint32 *>(view), 0u); // the rest stays zero
     munmap(view, implhost::ColourBlock::Size);
 
     block.release();

@@ -12,18 +12,20 @@ qnfa::Recordset recordset(const QVariant &result)
     EXPECT_TRUE(qnfa::readRecordsetXml(result.toString(), rs, &error)) << s(error);
     return rs;
 }
-}  // namespace
+} // namespace
 
 TEST_F(ProviderTest, ExecuteRunsAllStatementsOrNone)
 {
     QVariant result;
     QString error;
-    ASSERT_GE(callEx(execute(QStringLiteral("create table t (a integer primary key, b text)")), result, error), 0)
+    ASSERT_GE(
+        callEx(execute(QStringLiteral("create table t (a integer primary key, b text)")), result, error), 0)
         << s(error);
     // The second statement fails: the first is undone with it.
-    EXPECT_EQ(callEx(execute(QStringLiteral("insert into t values (1, 'x;y');\n insert into t values (1, 'dup')")),
-                     result, error),
-              -1);
+    EXPECT_EQ(
+        callEx(execute(QStringLiteral("insert into t values (1, 'x;y');\n insert into t values (1, 'dup')")),
+               result, error),
+        -1);
     EXPECT_TRUE(error.contains(QLatin1String("UNIQUE"))) << s(error);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
 
@@ -33,7 +35,8 @@ TEST_F(ProviderTest, ExecuteRunsAllStatementsOrNone)
                      result, error),
               2)
         << s(error);
-    EXPECT_EQ(s(scalar(QStringLiteral("select b from t where a = 2")).toString()), s(QStringLiteral("华夏's")));
+    EXPECT_EQ(s(scalar(QStringLiteral("select b from t where a = 2")).toString()),
+              s(QStringLiteral("华夏's")));
 
     // Plain text content (no CDATA) with escaped characters works the same way.
     EXPECT_EQ(callEx(QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\">delete from t where a=1 and "
@@ -43,9 +46,10 @@ TEST_F(ProviderTest, ExecuteRunsAllStatementsOrNone)
         << s(error);
 
     // Several Content elements run in order in one transaction.
-    EXPECT_EQ(callEx(QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA[delete from t]]></Content>"
-                                    "<Content Type=\"Execute\"><![CDATA[insert into t values (3, null); "
-                                    "insert into nowhere values (1)]]></Content></Proc>"),
+    EXPECT_EQ(callEx(QStringLiteral(
+                         "<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA[delete from t]]></Content>"
+                         "<Content Type=\"Execute\"><![CDATA[insert into t values (3, null); "
+                         "insert into nowhere values (1)]]></Content></Proc>"),
                      result, error),
               -1);
     EXPECT_TRUE(error.contains(QLatin1String("nowhere"))) << s(error);
@@ -56,8 +60,8 @@ TEST_F(ProviderTest, QueryReturnsRowsAsRecordset)
 {
     QVariant result;
     QString error;
-    ASSERT_EQ(callEx(query(QStringLiteral("select l_ztbh, vc_name, l_ztmb from tbook order by l_ztbh")), result,
-                     error),
+    ASSERT_EQ(callEx(query(QStringLiteral("select l_ztbh, vc_name, l_ztmb from tbook order by l_ztbh")),
+                     result, error),
               0)
         << s(error);
     const qnfa::Recordset rs = recordset(result);
@@ -67,10 +71,12 @@ TEST_F(ProviderTest, QueryReturnsRowsAsRecordset)
     ASSERT_EQ(rs.rowCount(), books);
     EXPECT_EQ(rs.value(0, 0).toLongLong(), 1);
     EXPECT_EQ(s(rs.text(0, 1)), s(QStringLiteral("华夏成长证券投资基金")));
-    EXPECT_TRUE(rs.isNull(rs.rowCount() - 1, 2));  // 9999, the template book
+    EXPECT_TRUE(rs.isNull(rs.rowCount() - 1, 2)); // 9999, the template book
 
     // Expressions take the type of their values; an empty result still carries its fields.
-    ASSERT_EQ(callEx(query(QStringLiteral("select 1.5 as x, 'a' as y, count(*) as n from tbook")), result, error), 0);
+    ASSERT_EQ(
+        callEx(query(QStringLiteral("select 1.5 as x, 'a' as y, count(*) as n from tbook")), result, error),
+        0);
     const qnfa::Recordset ex = recordset(result);
     ASSERT_EQ(ex.fieldCount(), 3);
     EXPECT_EQ(ex.field(0).dataType, qnfa::DataType::Double);
@@ -85,7 +91,8 @@ TEST_F(ProviderTest, QueryReturnsRowsAsRecordset)
     // The statement may also come in the second argument, as the attribute the Param element names.
     ASSERT_EQ(provider.callEx(QStringLiteral("<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/>"
                                              "<Content Type=\"Query\"></Content></Proc>"),
-                              QStringLiteral("<root Sql=\"select count(*) as n from tbook\"/>"), result, error),
+                              QStringLiteral("<root Sql=\"select count(*) as n from tbook\"/>"), result,
+                              error),
               0)
         << s(error);
     EXPECT_EQ(recordset(result).value(0, 0).toInt(), books);
@@ -113,7 +120,8 @@ TEST_F(ProviderTest, QueryRefusesStatementsThatWrite)
         EXPECT_FALSE(result.isValid()) << s(sql);
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tbook")).toInt(), books);
-    EXPECT_EQ(scalar(QStringLiteral("pragma user_version")).toInt(), implhost::SqliteServiceProvider::SchemaVersion);
+    EXPECT_EQ(scalar(QStringLiteral("pragma user_version")).toInt(),
+              implhost::SqliteServiceProvider::SchemaVersion);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("attached.sqlite")));
 }
 
@@ -126,7 +134,8 @@ TEST_F(ProviderTest, EnvelopeErrorsAreClearAndLeaveTheDatabaseUsable)
     };
     const Case cases[] = {
         {QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\">"), QStringLiteral("XML")},
-        {QStringLiteral("<Other><Content Type=\"Execute\">select 1</Content></Other>"), QStringLiteral("Proc")},
+        {QStringLiteral("<Other><Content Type=\"Execute\">select 1</Content></Other>"),
+         QStringLiteral("Proc")},
         {QStringLiteral("<Proc ID=\"Temp\"></Proc>"), QStringLiteral("Content")},
         {QStringLiteral("<Proc><Content Type=\"Drop\">select 1</Content></Proc>"), QStringLiteral("Drop")},
         {QStringLiteral("<Proc><Content Type=\"Execute\">  </Content></Proc>"), QStringLiteral("空")},
@@ -144,6 +153,8 @@ TEST_F(ProviderTest, EnvelopeErrorsAreClearAndLeaveTheDatabaseUsable)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tbook")).toInt(), books);
     QVariant result;
     QString error;
-    EXPECT_EQ(callEx(execute(QStringLiteral("update tbook set vc_name = vc_name where l_ztbh = 1")), result, error), 1)
+    EXPECT_EQ(
+        callEx(execute(QStringLiteral("update tbook set vc_name = vc_name where l_ztbh = 1")), result, error),
+        1)
         << s(error);
 }

@@ -41,7 +41,7 @@ ProgramRun run(const QTemporaryDir &home, const QStringList &args)
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
-}  // namespace
+} // namespace
 
 TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
 {
@@ -50,8 +50,8 @@ TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
     const QString shots = home.filePath(QStringLiteral("shots"));
     const QString trace = home.filePath(QStringLiteral("trace.log"));
     const ProgramRun r = run(home, {QStringLiteral("--db"), home.filePath(QStringLiteral("db/demo.sqlite")),
-                             QStringLiteral("--config"), home.filePath(QStringLiteral("implhost.ini")),
-                             QStringLiteral("--screenshot"), shots, QStringLiteral("--trace"), trace});
+                                    QStringLiteral("--config"), home.filePath(QStringLiteral("implhost.ini")),
+                                    QStringLiteral("--screenshot"), shots, QStringLiteral("--trace"), trace});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("db/demo.sqlite"))));
     for (const char *name : {"implhost.png", "zzgs.png", "kmsx.png"}) {

@@ -27,8 +27,7 @@ protected:
     QVariant scalar(const QString &sql)
     {
         QSqlQuery q(provider.db());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
+        if (!q.exec(sql) || !q.next()) return QVariant();
         return q.value(0);
     }
 
@@ -44,17 +43,19 @@ protected:
 
     static QString execute(const QString &sql)
     {
-        return QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA[%1]]></Content></Proc>").arg(sql);
+        return QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA[%1]]></Content></Proc>")
+            .arg(sql);
     }
 
     static QString query(const QString &sql)
     {
-        return QStringLiteral("<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/><Content Type=\"Query\">"
-                              "<![CDATA[%1]]></Content></Proc>")
+        return QStringLiteral(
+                   "<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/><Content Type=\"Query\">"
+                   "<![CDATA[%1]]></Content></Proc>")
             .arg(sql);
     }
 
     QTemporaryDir dir;
     implhost::SqliteServiceProvider provider;
-    int books = 0;  // demo books
+    int books = 0; // demo books
 };

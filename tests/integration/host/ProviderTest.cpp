@@ -11,15 +11,16 @@ using implhost::ServiceRequest;
 
 TEST_F(ProviderTest, UnknownServiceAndMalformedParameterAreClearFailures)
 {
-    provider.registry().add(QStringLiteral("Test_Nothing"), [](ServiceRequest &, QVariant &, QString &) { return 0; });
+    provider.registry().add(QStringLiteral("Test_Nothing"),
+                            [](ServiceRequest &, QVariant &, QString &) { return 0; });
     QVariant result = QStringLiteral("stale");
     QString error;
     EXPECT_EQ(call(QStringLiteral("No_Such_Service"), QString(), result, error), -1);
     EXPECT_EQ(s(error), s(QStringLiteral("未知的业务服务: No_Such_Service")));
     EXPECT_FALSE(result.isValid());
 
-    for (const QString &bad : {QStringLiteral("<Param FundID=\"1\""),
-                               QStringLiteral("not xml"), QStringLiteral("<Param></Other>")}) {
+    for (const QString &bad : {QStringLiteral("<Param FundID=\"1\""), QStringLiteral("not xml"),
+                               QStringLiteral("<Param></Other>")}) {
         EXPECT_EQ(call(QStringLiteral("Test_Nothing"), bad, result, error), -1) << s(bad);
         EXPECT_TRUE(error.startsWith(QStringLiteral("参数不是有效的XML: "))) << s(error);
     }
@@ -30,12 +31,13 @@ TEST_F(ProviderTest, UnknownServiceAndMalformedParameterAreClearFailures)
 TEST_F(ProviderTest, ValuesReachTheDatabaseUnchangedAsBoundParameters)
 {
     ASSERT_TRUE(QSqlQuery(provider.db()).exec(QStringLiteral("CREATE TABLE echo (v TEXT)")));
-    provider.registry().add(QStringLiteral("Test_Echo"), [](ServiceRequest &req, QVariant &result, QString &error) {
+    provider.registry().add(QStringLiteral("Test_Echo"), [](ServiceRequest &req, QVariant &result,
+                                                            QString &error) {
         QSqlQuery q(req.db);
         if (!implhost::execSql(q, QStringLiteral("INSERT INTO echo (v) VALUES (?)"), {req.attr("V")}, error))
             return -1;
-        return implhost::selectToResult(req.db, QStringLiteral("SELECT v FROM echo WHERE v = ?"), {req.attr("V")},
-                                        result, error);
+        return implhost::selectToResult(req.db, QStringLiteral("SELECT v FROM echo WHERE v = ?"),
+                                        {req.attr("V")}, result, error);
     });
     const QStringList values = {
         QStringLiteral("it's \"quoted\" <&> 华夏成长'; DROP TABLE tbook; --"),
@@ -66,8 +68,7 @@ TEST_F(ProviderTest, FailingOrThrowingServiceWritesNothing)
     auto insertThen = [](std::function<int(QString &)> finish) {
         return [finish](ServiceRequest &req, QVariant &, QString &error) {
             QSqlQuery q(req.db);
-            if (!implhost::execSql(q, QStringLiteral("INSERT INTO t VALUES (1)"), {}, error))
-                return -1;
+            if (!implhost::execSql(q, QStringLiteral("INSERT INTO t VALUES (1)"), {}, error)) return -1;
             return finish(error);
         };
     };
@@ -75,9 +76,8 @@ TEST_F(ProviderTest, FailingOrThrowingServiceWritesNothing)
                                 error = QStringLiteral("refused");
                                 return -1;
                             }));
-    provider.registry().add(QStringLiteral("Test_Throw"), insertThen([](QString &) -> int {
-                                throw std::runtime_error("boom");
-                            }));
+    provider.registry().add(QStringLiteral("Test_Throw"),
+                            insertThen([](QString &) -> int { throw std::runtime_error("boom"); }));
     provider.registry().add(QStringLiteral("Test_Ok"), insertThen([](QString &) { return 7; }));
     QVariant result;
     QString error;
@@ -92,17 +92,17 @@ TEST_F(ProviderTest, FailingOrThrowingServiceWritesNothing)
 
 TEST_F(ProviderTest, RequestAttributeHelpers)
 {
-    provider.registry().add(QStringLiteral("Test_Int"), [](ServiceRequest &req, QVariant &result, QString &error) {
-        int n = 0;
-        if (!req.intAttr("FundID", n, error))
-            return -1;
-        result = req.text();
-        return n;
-    });
+    provider.registry().add(QStringLiteral("Test_Int"),
+                            [](ServiceRequest &req, QVariant &result, QString &error) {
+                                int n = 0;
+                                if (!req.intAttr("FundID", n, error)) return -1;
+                                result = req.text();
+                                return n;
+                            });
     QVariant result;
     QString error;
-    EXPECT_EQ(call(QStringLiteral("Test_Int"), QStringLiteral("<Param fundid=\" 42 \">a<![CDATA[<b>]]></Param>"),
-                   result, error),
+    EXPECT_EQ(call(QStringLiteral("Test_Int"),
+                   QStringLiteral("<Param fundid=\" 42 \">a<![CDATA[<b>]]></Param>"), result, error),
               42);
     EXPECT_EQ(s(result.toString()), "a<b>");
     EXPECT_EQ(call(QStringLiteral("Test_Int"), QStringLiteral("<Param FundID=\"x1\"/>"), result, error), -1);
@@ -153,7 +153,9 @@ TEST(ProviderSeeding, SchemaAndDemoDataAreWrittenOnceOnly)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(p.isOpen());
     QVariant result;
-    EXPECT_EQ(p.call(QStringLiteral("Host_Dictionary"), QStringLiteral("<Param Class=\"x\"/>"), false, result, error), -1);
+    EXPECT_EQ(p.call(QStringLiteral("Host_Dictionary"), QStringLiteral("<Param Class=\"x\"/>"), false, result,
+                     error),
+              -1);
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -180,7 +182,8 @@ TEST_F(ProviderTest, TraceWritesOneLinePerRequest)
         bool hasError;
     };
     const std::string changed = std::to_string(books);
-    const Expect expected[] = {{"No_Such", "-1", true}, {"Host_Dictionary", "0", false},
+    const Expect expected[] = {{"No_Such", "-1", true},
+                               {"Host_Dictionary", "0", false},
                                {"BussinessMethodEx", changed.c_str(), false}};
     for (int i = 0; i < 3; ++i) {
         const QStringList fields = lines.at(i).split(QLatin1Char('\t'));
@@ -197,11 +200,13 @@ TEST_F(ProviderTest, TraceWritesOneLinePerRequest)
 
 TEST_F(ProviderTest, DictionaryServiceListsEntriesInTheirOrder)
 {
-    ASSERT_TRUE(QSqlQuery(provider.db()).exec(QStringLiteral(
-        "INSERT INTO tdictionary VALUES ('测试', 'B', '乙', 1), ('测试', 'A', '甲', 1), ('测试', 'C', '丙', 0)")));
+    ASSERT_TRUE(QSqlQuery(provider.db())
+                    .exec(QStringLiteral("INSERT INTO tdictionary VALUES ('测试', 'B', '乙', 1), ('测试', "
+                                         "'A', '甲', 1), ('测试', 'C', '丙', 0)")));
     QVariant result;
     QString error;
-    ASSERT_EQ(call(QStringLiteral("Host_Dictionary"), QStringLiteral("<Param Class=\"测试\"/>"), result, error), 0)
+    ASSERT_EQ(
+        call(QStringLiteral("Host_Dictionary"), QStringLiteral("<Param Class=\"测试\"/>"), result, error), 0)
         << s(error);
     qnfa::Recordset rs;
     ASSERT_TRUE(qnfa::readRecordsetXml(result.toString(), rs));

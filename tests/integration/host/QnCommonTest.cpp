@@ -15,8 +15,7 @@ QString addedValueOf(const QVariant &xml)
 {
     pugi::xml_document doc;
     const QByteArray utf8 = xml.toString().toUtf8();
-    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size())))
-        return QStringLiteral("<not xml>");
+    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()))) return QStringLiteral("<not xml>");
     return QString::fromUtf8(doc.document_element().attribute("AddedValue").value());
 }
 
@@ -25,7 +24,7 @@ double oleNow()
     const QDateTime now = QDateTime::currentDateTime();
     return double(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
 }
-}  // namespace
+} // namespace
 
 class QnCommonTest : public ProviderTest
 {
@@ -74,7 +73,8 @@ TEST_F(QnCommonTest, DictionariesComeFromTheHostDatabase)
 {
     QStringList codes{QStringLiteral("old")}, names{QStringLiteral("old")};
     const QByteArray market = qnfa::toAnsi(QStringLiteral("交易市场"));
-    const int markets = scalar(QStringLiteral("SELECT count(*) FROM tdictionary WHERE vc_class = '交易市场'")).toInt();
+    const int markets =
+        scalar(QStringLiteral("SELECT count(*) FROM tdictionary WHERE vc_class = '交易市场'")).toInt();
     ASSERT_GE(markets, 5);
     EXPECT_EQ(FillDictionaryToItems(market.constData(), &codes, &names), markets);
     ASSERT_EQ(codes.size(), markets);
@@ -109,7 +109,8 @@ TEST_F(QnCommonTest, DatabaseDateIsNow)
 TEST_F(QnCommonTest, PluginLookupFindsTheLoadedHostLibraries)
 {
     qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
-    EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "GetSysInfo"), reinterpret_cast<void *>(&GetSysInfo));
+    EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "GetSysInfo"),
+              reinterpret_cast<void *>(&GetSysInfo));
     EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "FillDictionaryToItems"),
               reinterpret_cast<void *>(&FillDictionaryToItems));
     EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnSkin"), "SkinDialogForm"),

@@ -14,9 +14,9 @@ TEST_F(ProviderTest, QueryToRecordsetTypesFollowDeclaredTypesAndValues)
     ASSERT_TRUE(setup.exec(QStringLiteral(
         "CREATE TABLE typed (l_int INTEGER, vc_text VARCHAR(20), n_money NUMERIC(18,2), f_real REAL, "
         "d_date DATE, d_time DATETIME, l_mixed INTEGER, l_big INTEGER, d_bad DATE)")));
-    ASSERT_TRUE(setup.exec(QStringLiteral(
-        "INSERT INTO typed VALUES (7, '华夏', 12.5, 0.25, '2024-03-01', '2024-03-01 09:30:00', 'x1', 5000000000, "
-        "'tomorrow'), (NULL, NULL, NULL, NULL, NULL, NULL, 3, 1, NULL)")));
+    ASSERT_TRUE(setup.exec(QStringLiteral("INSERT INTO typed VALUES (7, '华夏', 12.5, 0.25, '2024-03-01', "
+                                          "'2024-03-01 09:30:00', 'x1', 5000000000, "
+                                          "'tomorrow'), (NULL, NULL, NULL, NULL, NULL, NULL, 3, 1, NULL)")));
 
     QSqlQuery q(provider.db());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM typed ORDER BY rowid")));
@@ -28,14 +28,10 @@ TEST_F(ProviderTest, QueryToRecordsetTypesFollowDeclaredTypesAndValues)
         const char *firstText;
     };
     const Expect expected[] = {
-        {"l_int", DataType::Integer, "7"},
-        {"vc_text", DataType::VarWChar, "华夏"},
-        {"n_money", DataType::Numeric, nullptr},
-        {"f_real", DataType::Double, nullptr},
-        {"d_date", DataType::DBDate, nullptr},
-        {"d_time", DataType::DBTimeStamp, nullptr},
-        {"l_mixed", DataType::VarWChar, "x1"},
-        {"l_big", DataType::BigInt, "5000000000"},
+        {"l_int", DataType::Integer, "7"},         {"vc_text", DataType::VarWChar, "华夏"},
+        {"n_money", DataType::Numeric, nullptr},   {"f_real", DataType::Double, nullptr},
+        {"d_date", DataType::DBDate, nullptr},     {"d_time", DataType::DBTimeStamp, nullptr},
+        {"l_mixed", DataType::VarWChar, "x1"},     {"l_big", DataType::BigInt, "5000000000"},
         {"d_bad", DataType::VarWChar, "tomorrow"},
     };
     ASSERT_EQ(rs.fieldCount(), int(std::size(expected)));
@@ -44,8 +40,7 @@ TEST_F(ProviderTest, QueryToRecordsetTypesFollowDeclaredTypesAndValues)
         const Expect &e = expected[i];
         EXPECT_EQ(s(rs.field(i).name), e.field);
         EXPECT_EQ(rs.field(i).dataType, e.dataType) << e.field;
-        if (e.firstText)
-            EXPECT_EQ(s(rs.text(0, i)), e.firstText) << e.field;
+        if (e.firstText) EXPECT_EQ(s(rs.text(0, i)), e.firstText) << e.field;
     }
     EXPECT_EQ(rs.field(1).size, 20);
     EXPECT_DOUBLE_EQ(rs.value(0, 2).toDouble(), 12.5);

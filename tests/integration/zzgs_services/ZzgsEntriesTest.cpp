@@ -24,7 +24,7 @@ QString moveParam(int formula, int pzh, int hh, int offset)
         .arg(hh)
         .arg(offset);
 }
-}  // namespace
+} // namespace
 
 class ZzgsEntries : public ZzgsHost
 {
@@ -35,30 +35,35 @@ protected:
         const qnfa::Recordset rs = rows(call(QStringLiteral("Account_QN_ZZGS_Items"), key(formula)));
         QStringList out;
         for (int r = 0; r < rs.rowCount(); ++r)
-            out << QStringLiteral("%1:%2:%3").arg(cell(rs, r, "l_pzh"), cell(rs, r, "l_hh"), cell(rs, r, "vc_sm"));
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(cell(rs, r, "l_pzh"), cell(rs, r, "l_hh"), cell(rs, r, "vc_sm"));
         return out;
     }
     qnfa::Recordset condition(int formula, int pzh)
     {
-        return rows(call(QStringLiteral("Account_QN_ZZGS_GetPzCondition"),
-                         QStringLiteral("<Param FundID=\"2\" ItemID=\"%1\" Pzh=\"%2\"/>").arg(formula).arg(pzh)));
+        return rows(
+            call(QStringLiteral("Account_QN_ZZGS_GetPzCondition"),
+                 QStringLiteral("<Param FundID=\"2\" ItemID=\"%1\" Pzh=\"%2\"/>").arg(formula).arg(pzh)));
     }
     int orphans()
     {
-        const QString noEntry = QStringLiteral(
-            "NOT EXISTS (SELECT 1 FROM tzdyzzszzmx m WHERE m.l_ztbh = t.l_ztbh AND m.l_zbbh = t.l_zbbh AND m.l_hh = t.l_hh)");
-        return count(QStringLiteral("tzdyzzszzmx_fzhs t"), noEntry) + count(QStringLiteral("tzdyzzszzmx_kmsx t"), noEntry)
-            + count(QStringLiteral("tzdyzzszzmx_fzhsgl t"), noEntry)
-            + count(QStringLiteral("tzdyzzszzmx t"),
-                    QStringLiteral("NOT EXISTS (SELECT 1 FROM tzdyzzszz f WHERE f.l_ztbh = t.l_ztbh AND f.l_bh = t.l_zbbh)"))
-            + count(QStringLiteral("tzdyzzszz_pz t"),
-                    QStringLiteral("NOT EXISTS (SELECT 1 FROM tzdyzzszzmx m WHERE m.l_ztbh = t.l_ztbh AND "
-                                   "m.l_zbbh = t.l_zbbh AND m.l_pzh = t.l_pzh)"));
+        const QString noEntry = QStringLiteral("NOT EXISTS (SELECT 1 FROM tzdyzzszzmx m WHERE m.l_ztbh = "
+                                               "t.l_ztbh AND m.l_zbbh = t.l_zbbh AND m.l_hh = t.l_hh)");
+        return count(QStringLiteral("tzdyzzszzmx_fzhs t"), noEntry) +
+               count(QStringLiteral("tzdyzzszzmx_kmsx t"), noEntry) +
+               count(QStringLiteral("tzdyzzszzmx_fzhsgl t"), noEntry) +
+               count(QStringLiteral("tzdyzzszzmx t"),
+                     QStringLiteral("NOT EXISTS (SELECT 1 FROM tzdyzzszz f WHERE f.l_ztbh = t.l_ztbh AND "
+                                    "f.l_bh = t.l_zbbh)")) +
+               count(QStringLiteral("tzdyzzszz_pz t"),
+                     QStringLiteral("NOT EXISTS (SELECT 1 FROM tzdyzzszzmx m WHERE m.l_ztbh = t.l_ztbh AND "
+                                    "m.l_zbbh = t.l_zbbh AND m.l_pzh = t.l_pzh)"));
     }
     void link(int formula, int hh, const QString &code)
     {
-        ASSERT_TRUE(execute(QStringLiteral("insert into tzdyzzszzmx_kmsx values (2, %1, %2, '%3');"
-                                           "insert into tzdyzzszzmx_fzhsgl values (2, %1, %2, 'VC_BOURSE', '33052', 0)")
+        ASSERT_TRUE(execute(QStringLiteral(
+                                "insert into tzdyzzszzmx_kmsx values (2, %1, %2, '%3');"
+                                "insert into tzdyzzszzmx_fzhsgl values (2, %1, %2, 'VC_BOURSE', '33052', 0)")
                                 .arg(formula)
                                 .arg(hh)
                                 .arg(code))
@@ -81,8 +86,12 @@ TEST_F(ZzgsEntries, AFormulasWholeLifeLeavesNothingBehind)
     const Reply up = call(QStringLiteral("Account_QN_ZZGS_SetIndex"), moveParam(500, 1, 3, -1));
     ASSERT_EQ(up.code, 1) << up.error.toStdString();
     EXPECT_EQ(entries(500), QStringList({"1:1:费用", "1:3:成本", "1:4:清算款", "2:2:交收"}));
-    EXPECT_EQ(count(QStringLiteral("tzdyzzszzmx_kmsx"), QStringLiteral("l_ztbh = 2 AND l_zbbh = 500 AND l_hh = 1")), 1);
-    EXPECT_EQ(count(QStringLiteral("tzdyzzszzmx_fzhsgl"), QStringLiteral("l_ztbh = 2 AND l_zbbh = 500 AND l_hh = 1")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("tzdyzzszzmx_kmsx"), QStringLiteral("l_ztbh = 2 AND l_zbbh = 500 AND l_hh = 1")),
+        1);
+    EXPECT_EQ(count(QStringLiteral("tzdyzzszzmx_fzhsgl"),
+                    QStringLiteral("l_ztbh = 2 AND l_zbbh = 500 AND l_hh = 1")),
+              1);
     const qnfa::Recordset moved = rows(call(QStringLiteral("Account_QN_ZZGS_Item"),
                                             QStringLiteral("<Param Ztbh=\"2\" Zbbh=\"500\" Hh=\"1\"/>")));
     ASSERT_EQ(moved.rowCount(), 1);
@@ -95,8 +104,9 @@ TEST_F(ZzgsEntries, AFormulasWholeLifeLeavesNothingBehind)
 
     ASSERT_TRUE(call(QStringLiteral("Account_QN_ZZGS_Delete"), key(500)).ok());
     for (const char *table : {"tzdyzzszz t", "tzdyzzszzmx t", "tzdyzzszz_pz t"})
-        EXPECT_EQ(count(QLatin1String(table), QStringLiteral("t.l_ztbh = 2 AND %1 = 500")
-                                                   .arg(QLatin1String(qstrcmp(table, "tzdyzzszz t") ? "t.l_zbbh" : "t.l_bh"))),
+        EXPECT_EQ(count(QLatin1String(table),
+                        QStringLiteral("t.l_ztbh = 2 AND %1 = 500")
+                            .arg(QLatin1String(qstrcmp(table, "tzdyzzszz t") ? "t.l_zbbh" : "t.l_bh"))),
                   0)
             << table;
     EXPECT_EQ(orphans(), 0);
@@ -112,7 +122,7 @@ TEST_F(ZzgsEntries, MovesStayInsideTheirVoucher)
     struct Case
     {
         int pzh, hh, offset;
-        int code;  // -1: refused
+        int code; // -1: refused
         const char *error;
     };
     const Case cases[] = {
@@ -124,7 +134,8 @@ TEST_F(ZzgsEntries, MovesStayInsideTheirVoucher)
         {1, 1, 1, 3, ""},
     };
     for (const Case &c : cases) {
-        const Reply r = call(QStringLiteral("Account_QN_ZZGS_SetIndex"), moveParam(500, c.pzh, c.hh, c.offset));
+        const Reply r =
+            call(QStringLiteral("Account_QN_ZZGS_SetIndex"), moveParam(500, c.pzh, c.hh, c.offset));
         EXPECT_EQ(r.code < 0 ? -1 : r.code, c.code) << c.pzh << "/" << c.hh << "/" << c.offset;
         EXPECT_EQ(r.error, QString::fromUtf8(c.error));
     }
@@ -138,7 +149,8 @@ TEST_F(ZzgsEntries, InsertAndUpdateCheckTheirValuesAndKeepTextsExactly)
     const Reply dynamic = addEntry(500, 3, tricky, {{"VC_DEPARTMENT", tricky}, {"VC_NOT_A_KIND", "x"}},
                                    QStringLiteral("select * from t where a < 1 & b = '中'"));
     ASSERT_EQ(dynamic.code, 1) << dynamic.error.toStdString();
-    qnfa::Recordset one = rows(call(QStringLiteral("Account_QN_ZZGS_Item"), QStringLiteral("<Param Ztbh=\"2\" Zbbh=\"500\" Hh=\"1\"/>")));
+    qnfa::Recordset one = rows(call(QStringLiteral("Account_QN_ZZGS_Item"),
+                                    QStringLiteral("<Param Ztbh=\"2\" Zbbh=\"500\" Hh=\"1\"/>")));
     ASSERT_EQ(one.rowCount(), 1);
     EXPECT_EQ(cell(one, 0, "vc_sm"), tricky);
     EXPECT_EQ(cell(one, 0, "VC_DEPARTMENT"), tricky);
@@ -153,29 +165,36 @@ TEST_F(ZzgsEntries, InsertAndUpdateCheckTheirValuesAndKeepTextsExactly)
         QString value;
         const char *error;
     };
-    const Case bad[] = {{"l_fx", "0", "借贷方向无效: \"0\""},       {"l_fx", "借", "借贷方向无效: \"借\""},
-                        {"l_fxbd", "2", "方向变动无效: \"2\""},      {"Pzh", "10", "凭证号(1到9)无效: \"10\""},
-                        {"Pzh", "", "凭证号(1到9)无效: \"\""},       {"flms", "9", "分录模式无效: \"9\""}};
+    const Case bad[] = {{"l_fx", "0", "借贷方向无效: \"0\""},   {"l_fx", "借", "借贷方向无效: \"借\""},
+                        {"l_fxbd", "2", "方向变动无效: \"2\""}, {"Pzh", "10", "凭证号(1到9)无效: \"10\""},
+                        {"Pzh", "", "凭证号(1到9)无效: \"\""},  {"flms", "9", "分录模式无效: \"9\""}};
     for (const Case &c : bad) {
         const Reply i = addEntry(500, 1, QStringLiteral("x"), {{c.attr, c.value}});
         EXPECT_LT(i.code, 0) << c.attr;
         EXPECT_EQ(i.error, QString::fromUtf8(c.error)) << c.attr;
-        Attrs a{{"Ztbh", "2"}, {"Zbbh", "500"}, {"Hh", "1"}, {"l_fx", "1"}, {"l_fxbd", "0"}, {"Pzh", "1"}, {"flms", "0"}};
+        Attrs a{{"Ztbh", "2"},   {"Zbbh", "500"}, {"Hh", "1"},  {"l_fx", "1"},
+                {"l_fxbd", "0"}, {"Pzh", "1"},    {"flms", "0"}};
         for (auto &p : a)
-            if (qstrcmp(p.first, c.attr) == 0)
-                p.second = c.value;
+            if (qstrcmp(p.first, c.attr) == 0) p.second = c.value;
         const Reply u = call(QStringLiteral("Account_QN_ZZGS_UpdateItem"), param(a));
         EXPECT_LT(u.code, 0) << c.attr;
         EXPECT_EQ(u.error, QString::fromUtf8(c.error)) << c.attr;
     }
 
     // Back to an ordinary entry: the detail SQL goes; kinds the request leaves out keep their formula.
-    const Reply u = call(QStringLiteral("Account_QN_ZZGS_UpdateItem"),
-                         param({{"Ztbh", "2"}, {"Zbbh", "500"}, {"Hh", "1"}, {"l_fx", "-1"}, {"l_fxbd", "1"},
-                                {"Pzh", "3"}, {"flms", "0"}, {"vc_sm", "改"}, {"VC_CASH", "'1101'"}},
-                               QStringLiteral("ignored")));
+    const Reply u = call(QStringLiteral("Account_QN_ZZGS_UpdateItem"), param({{"Ztbh", "2"},
+                                                                              {"Zbbh", "500"},
+                                                                              {"Hh", "1"},
+                                                                              {"l_fx", "-1"},
+                                                                              {"l_fxbd", "1"},
+                                                                              {"Pzh", "3"},
+                                                                              {"flms", "0"},
+                                                                              {"vc_sm", "改"},
+                                                                              {"VC_CASH", "'1101'"}},
+                                                                             QStringLiteral("ignored")));
     ASSERT_TRUE(u.ok()) << u.error.toStdString();
-    one = rows(call(QStringLiteral("Account_QN_ZZGS_Item"), QStringLiteral("<Param Ztbh=\"2\" Zbbh=\"500\" Hh=\"1\"/>")));
+    one = rows(call(QStringLiteral("Account_QN_ZZGS_Item"),
+                    QStringLiteral("<Param Ztbh=\"2\" Zbbh=\"500\" Hh=\"1\"/>")));
     EXPECT_EQ(cell(one, 0, "l_fx"), QStringLiteral("-1"));
     EXPECT_EQ(cell(one, 0, "VC_MXSQL"), QString());
     EXPECT_TRUE(one.isNull(0, one.fieldIndex(QStringLiteral("VC_MXSQL"))));
@@ -187,15 +206,17 @@ TEST_F(ZzgsEntries, InsertAndUpdateCheckTheirValuesAndKeepTextsExactly)
 TEST_F(ZzgsEntries, AVoucherConditionFollowsItsVoucherAndNeverOutlivesIt)
 {
     ASSERT_TRUE(newFormula(500, QStringLiteral("公式")).ok());
-    addEntry(500, 1, QStringLiteral("a"));  // hh 1
-    addEntry(500, 2, QStringLiteral("b"));  // hh 2
-    addEntry(500, 2, QStringLiteral("c"));  // hh 3
+    addEntry(500, 1, QStringLiteral("a")); // hh 1
+    addEntry(500, 2, QStringLiteral("b")); // hh 2
+    addEntry(500, 2, QStringLiteral("c")); // hh 3
 
     EXPECT_EQ(call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 4, "x", "y")).error,
               QStringLiteral("第 4 张凭证没有分录, 不能设置说明和执行条件"));
     const QString text = QStringLiteral("a < \"b\" & c\n and '中'");
-    ASSERT_TRUE(call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 1, text, text)).ok());
-    ASSERT_TRUE(call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 2, "交收", "")).ok());
+    ASSERT_TRUE(
+        call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 1, text, text)).ok());
+    ASSERT_TRUE(
+        call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 2, "交收", "")).ok());
     EXPECT_EQ(cell(condition(500, 1), 0, "vc_sm"), text);
     EXPECT_EQ(cell(condition(500, 1), 0, "vc_condition"), text);
 
@@ -203,9 +224,14 @@ TEST_F(ZzgsEntries, AVoucherConditionFollowsItsVoucherAndNeverOutlivesIt)
         ASSERT_TRUE(call(QStringLiteral("Account_QN_ZZGS_UpdatePzh"),
                          QStringLiteral("<Param Ztbh=\"2\" Zbbh=\"500\" OldPzh=\"1\" />"), true)
                         .ok());
-        const Reply r = call(QStringLiteral("Account_QN_ZZGS_UpdateItem"),
-                             param({{"Ztbh", "2"}, {"Zbbh", "500"}, {"Hh", QString::number(hh)}, {"l_fx", "1"},
-                                    {"l_fxbd", "0"}, {"Pzh", QString::number(pzh)}, {"flms", "0"}}));
+        const Reply r =
+            call(QStringLiteral("Account_QN_ZZGS_UpdateItem"), param({{"Ztbh", "2"},
+                                                                      {"Zbbh", "500"},
+                                                                      {"Hh", QString::number(hh)},
+                                                                      {"l_fx", "1"},
+                                                                      {"l_fxbd", "0"},
+                                                                      {"Pzh", QString::number(pzh)},
+                                                                      {"flms", "0"}}));
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
     };
     // The only entry of voucher 1 goes to the empty voucher 5: the voucher is renumbered.
@@ -220,7 +246,8 @@ TEST_F(ZzgsEntries, AVoucherConditionFollowsItsVoucherAndNeverOutlivesIt)
     // Both texts empty removes the row; deleting the voucher's last entries removes it too.
     ASSERT_TRUE(call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 2, "", "")).ok());
     EXPECT_EQ(count(QStringLiteral("tzdyzzszz_pz"), QStringLiteral("l_ztbh = 2 AND l_zbbh = 500")), 0);
-    ASSERT_TRUE(call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 2, "交收", "")).ok());
+    ASSERT_TRUE(
+        call(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), conditionEdit(500, 2, "交收", "")).ok());
     EXPECT_EQ(call(QStringLiteral("Account_QN_ZZGS_DeleteItem"), key(500, " Hh=\"2\" Pzh=\"1\"")).error,
               QStringLiteral("序号为 2 的分录属于第 2 张凭证, 不是第 1 张"));
     for (int hh : {1, 2, 3})
@@ -240,10 +267,13 @@ TEST_F(ZzgsEntries, RequestsThatNameNothingOrAreMalformedFailClearly)
         const char *error;
     };
     const Case cases[] = {
-        {"Account_QN_ZZGS_InsertItem", "<Param FundID=\"2\" GSID=\"777\" l_fx=\"1\" l_fxbd=\"0\" Pzh=\"1\" flms=\"0\"/>",
+        {"Account_QN_ZZGS_InsertItem",
+         "<Param FundID=\"2\" GSID=\"777\" l_fx=\"1\" l_fxbd=\"0\" Pzh=\"1\" flms=\"0\"/>",
          "账套 2 中没有编号为 777 的转账公式"},
-        {"Account_QN_ZZGS_DeleteItem", "<Param FundID=\"2\" ItemID=\"201\" Hh=\"9\" Pzh=\"1\"/>", "转账公式 201 中没有序号为 9 的分录"},
-        {"Account_QN_ZZGS_UpdatePzh", "<Param Ztbh=\"2\" Zbbh=\"201\" OldPzh=\"x\" />", "原凭证号(1到9)无效: \"x\""},
+        {"Account_QN_ZZGS_DeleteItem", "<Param FundID=\"2\" ItemID=\"201\" Hh=\"9\" Pzh=\"1\"/>",
+         "转账公式 201 中没有序号为 9 的分录"},
+        {"Account_QN_ZZGS_UpdatePzh", "<Param Ztbh=\"2\" Zbbh=\"201\" OldPzh=\"x\" />",
+         "原凭证号(1到9)无效: \"x\""},
         {"Account_QN_ZZGS_Items", "<Param FundID=\"2\"/>", "参数缺少 ItemID"},
         {"Account_QN_ZZGS", "<Param FundID=\"2\" ItemID=\"0\" Pzlx=\"0\"", nullptr},
     };

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -35,8 +35,7 @@ inline QString param(const Attrs &attrs, const QString &text = {})
     pugi::xml_node p = doc.append_child("Param");
     for (const auto &[name, value] : attrs)
         p.append_attribute(name).set_value(value.toUtf8().constData());
-    if (!text.isEmpty())
-        p.text().set(text.toUtf8().constData());
+    if (!text.isEmpty()) p.text().set(text.toUtf8().constData());
     std::ostringstream out;
     doc.document_element().print(out, "", pugi::format_raw);
     return QString::fromStdString(out.str());
@@ -64,9 +63,10 @@ protected:
     {
         Reply r;
         QVariant result;
-        r.code = m_host.callEx(QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA[%1]]></Content></Proc>")
-                                   .arg(statements),
-                               {}, result, r.error);
+        r.code = m_host.callEx(
+            QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA[%1]]></Content></Proc>")
+                .arg(statements),
+            {}, result, r.error);
         return r;
     }
     static qnfa::Recordset rows(const Reply &r)
@@ -100,25 +100,33 @@ protected:
     // A new formula of book 2 (no formulas 500+ in the demo), then its entries.
     Reply newFormula(int number, const QString &description, const QString &type = QStringLiteral("7"))
     {
-        return call(QStringLiteral("Account_QN_ZZGS_Insert"),
-                    param({{"FundID", QStringLiteral("2")},
-                           {"ItemID", QString::number(number)},
-                           {"Pzlx", type},
-                           {"vc_sm", description}}));
+        return call(QStringLiteral("Account_QN_ZZGS_Insert"), param({{"FundID", QStringLiteral("2")},
+                                                                     {"ItemID", QString::number(number)},
+                                                                     {"Pzlx", type},
+                                                                     {"vc_sm", description}}));
     }
     Reply addEntry(int formula, int pzh, const QString &sm, Attrs extra = {}, const QString &mxsql = {})
     {
-        Attrs a{{"FundID", QStringLiteral("2")}, {"GSID", QString::number(formula)}, {"l_fx", QStringLiteral("1")},
-                {"l_fxbd", QStringLiteral("0")},  {"vc_jegs", QStringLiteral("en_cjje")},
-                {"vc_hlgs", QString()},           {"vc_slgs", QString()},
-                {"vc_djgs", QString()},           {"vc_zqnmgs", QString()},
-                {"vc_wbgs", QString()},           {"vc_cjgs", QString()},
-                {"vc_wbcjgs", QString()},         {"Pzh", QString::number(pzh)},
+        Attrs a{{"FundID", QStringLiteral("2")},
+                {"GSID", QString::number(formula)},
+                {"l_fx", QStringLiteral("1")},
+                {"l_fxbd", QStringLiteral("0")},
+                {"vc_jegs", QStringLiteral("en_cjje")},
+                {"vc_hlgs", QString()},
+                {"vc_slgs", QString()},
+                {"vc_djgs", QString()},
+                {"vc_zqnmgs", QString()},
+                {"vc_wbgs", QString()},
+                {"vc_cjgs", QString()},
+                {"vc_wbcjgs", QString()},
+                {"Pzh", QString::number(pzh)},
                 {"flms", mxsql.isEmpty() ? QStringLiteral("0") : QStringLiteral("1")},
-                {"vc_sm", sm},                    {"vc_zy", QStringLiteral("'摘要'")},
+                {"vc_sm", sm},
+                {"vc_zy", QStringLiteral("'摘要'")},
                 {"vc_kjkm", QStringLiteral("1102")}};
-        for (const auto &e : extra) {  // an attribute of the template is replaced, any other added
-            auto it = std::find_if(a.begin(), a.end(), [&](const auto &p) { return qstrcmp(p.first, e.first) == 0; });
+        for (const auto &e : extra) { // an attribute of the template is replaced, any other added
+            auto it = std::find_if(a.begin(), a.end(),
+                                   [&](const auto &p) { return qstrcmp(p.first, e.first) == 0; });
             if (it != a.end())
                 it->second = e.second;
             else
@@ -131,4 +139,4 @@ protected:
     implhost::SqliteServiceProvider m_host;
 };
 
-}  // namespace zzgstest
+} // namespace zzgstest

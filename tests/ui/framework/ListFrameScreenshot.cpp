@@ -11,6 +11,7 @@
 #include <qnlib/Application.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -153,6 +154,7 @@ int main(int argc, char **argv)
     frame->RefreshList();
     SortGridByColumn(grid, QStringLiteral("vc_code"));
     data->locate(QStringLiteral("vc_code"), QStringLiteral("110301"));
+    QCursor::setPos(-100, -100);  // no hover effects in the picture
     window.show();
     grid->setFocus();
     frame->ActionList1->updateActions();

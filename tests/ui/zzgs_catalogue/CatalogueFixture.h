@@ -29,21 +29,21 @@ inline QString booksXml()
 }
 inline QString typesXml(bool withAccruals = true)
 {
-    QList<QVariantList> rows{{QStringLiteral("7"), QStringLiteral("清算凭证")}, {QStringLiteral("3"), QStringLiteral("收款凭证")}};
-    if (withAccruals)
-        rows.insert(1, {QStringLiteral("6"), QStringLiteral("计提凭证")});
+    QList<QVariantList> rows{{QStringLiteral("7"), QStringLiteral("清算凭证")},
+                             {QStringLiteral("3"), QStringLiteral("收款凭证")}};
+    if (withAccruals) rows.insert(1, {QStringLiteral("6"), QStringLiteral("计提凭证")});
     return xmlFor({field("VC_BH"), field("VC_NAME")}, rows);
 }
 inline QString formulasXml(const QList<QVariantList> &rows)
 {
-    return xmlFor({field("L_ZTBH", DT::Integer), field("L_BH", DT::Integer), field("VC_TYPE"), field("VC_SM")}, rows);
+    return xmlFor(
+        {field("L_ZTBH", DT::Integer), field("L_BH", DT::Integer), field("VC_TYPE"), field("VC_SM")}, rows);
 }
 inline QString dictionaryXml()
 {
-    return xmlFor({field("VC_CODE"), field("VC_NAME")},
-                  {{QStringLiteral("6"), QStringLiteral("计提凭证")},
-                   {QStringLiteral("7"), QStringLiteral("清算凭证")},
-                   {QStringLiteral("99"), QStringLiteral("其他凭证")}});
+    return xmlFor({field("VC_CODE"), field("VC_NAME")}, {{QStringLiteral("6"), QStringLiteral("计提凭证")},
+                                                         {QStringLiteral("7"), QStringLiteral("清算凭证")},
+                                                         {QStringLiteral("99"), QStringLiteral("其他凭证")}});
 }
 
 class ScriptedHostTest : public ::testing::Test
@@ -53,7 +53,8 @@ protected:
     {
         qnfa::setHostLibraryPath(qEnvironmentVariable("IMPLDESK_BUILD_DIR") + QStringLiteral("/lib"));
         setOptions(QStringLiteral("12"));
-        host.reply(QStringLiteral("Host_Dictionary"), 0, dictionaryXml()).sticky(QStringLiteral("Host_Dictionary"));
+        host.reply(QStringLiteral("Host_Dictionary"), 0, dictionaryXml())
+            .sticky(QStringLiteral("Host_Dictionary"));
     }
     void TearDown() override { qnCommonSetConfigFile(QString()); }
 
@@ -81,4 +82,4 @@ protected:
     testsupport::ModalScript modal;
 };
 
-}  // namespace zzgsui
+} // namespace zzgsui

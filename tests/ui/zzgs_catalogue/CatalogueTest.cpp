@@ -24,9 +24,11 @@ const QString Del = QStringLiteral("Account_QN_ZZGS_Delete");
 
 QString listParam(int book, const char *type)
 {
-    return QStringLiteral("<Param FundID=\"%1\" ItemID=\"0\" Pzlx=\"%2\"/>").arg(book).arg(QLatin1String(type));
+    return QStringLiteral("<Param FundID=\"%1\" ItemID=\"0\" Pzlx=\"%2\"/>")
+        .arg(book)
+        .arg(QLatin1String(type));
 }
-}  // namespace
+} // namespace
 
 class Catalogue : public ScriptedHostTest
 {
@@ -40,18 +42,21 @@ protected:
     {
         host.reply(Port, 0, booksXml());
         host.reply(Pzlx, 0, typesXml());
-        host.reply(List, 0, formulasXml({{1, 101, QStringLiteral("7"), QStringLiteral("股票买入清算")},
-                                         {1, 104, QStringLiteral("6"), QStringLiteral("基金管理费计提")}}));
+        host.reply(List, 0,
+                   formulasXml({{1, 101, QStringLiteral("7"), QStringLiteral("股票买入清算")},
+                                {1, 104, QStringLiteral("6"), QStringLiteral("基金管理费计提")}}));
         auto form = create();
         form->show();
         return form;
     }
-    static int rows(TZZGSForm &f) { return f.ZZGSFrame->dataSet() ? f.ZZGSFrame->dataSet()->recordCount() : -1; }
+    static int rows(TZZGSForm &f)
+    {
+        return f.ZZGSFrame->dataSet() ? f.ZZGSFrame->dataSet()->recordCount() : -1;
+    }
     static QTreeWidgetItem *node(TZZGSForm &f, const QString &code)
     {
         for (QTreeWidgetItemIterator it(f.TreeView1); *it; ++it)
-            if ((*it)->data(0, TMyNode::TypeCodeRole).toString() == code)
-                return *it;
+            if ((*it)->data(0, TMyNode::TypeCodeRole).toString() == code) return *it;
         return nullptr;
     }
 };
@@ -60,11 +65,14 @@ TEST_F(Catalogue, BookRequestCarriesTheTemplateOptionAndFillsTheSelector)
 {
     for (const auto &[options, flag] : {std::pair{"12,160,201", "1"}, std::pair{"1600,16", "0"}}) {
         host.clear();
-        host.reply(QStringLiteral("Host_Dictionary"), 0, dictionaryXml()).sticky(QStringLiteral("Host_Dictionary"));
+        host.reply(QStringLiteral("Host_Dictionary"), 0, dictionaryXml())
+            .sticky(QStringLiteral("Host_Dictionary"));
         setOptions(QLatin1String(options));
         host.reply(Port, 0, booksXml());
         auto form = create();
-        EXPECT_EQ(params(Port), QStringList{QStringLiteral("<Param State=\"0\" bxmbxzz=\"%1\"/>").arg(QLatin1String(flag))});
+        EXPECT_EQ(
+            params(Port),
+            QStringList{QStringLiteral("<Param State=\"0\" bxmbxzz=\"%1\"/>").arg(QLatin1String(flag))});
         EXPECT_FALSE(host.callsTo(Port).constFirst().ansi);
         EXPECT_EQ(form->ZTComboBox->count(), 2);
         EXPECT_EQ(form->ZTComboBox->currentText(), QStringLiteral("1_华夏成长证券投资基金"));
@@ -90,7 +98,8 @@ TEST_F(Catalogue, AFailedOrEmptyBookListLeavesTheSelectorEmptyAndTheListUnloaded
                           {0, xmlFor({field("L_ID", DT::Integer), field("VC_NAME")}, {}), {}, 0}};
     for (const Case &c : cases) {
         host.clear();
-        host.reply(QStringLiteral("Host_Dictionary"), 0, dictionaryXml()).sticky(QStringLiteral("Host_Dictionary"));
+        host.reply(QStringLiteral("Host_Dictionary"), 0, dictionaryXml())
+            .sticky(QStringLiteral("Host_Dictionary"));
         const int before = boxes.count();
         host.reply(Port, c.code, c.result, c.error);
         host.reply(Pzlx, 0, typesXml());
@@ -243,7 +252,7 @@ TEST_F(Catalogue, DoubleClickOpensTheFormulaThenTheListReloads)
 {
     auto form = opened();
     form->ZZGSFrame->dataSet()->setRecNo(2);
-    host.reply(List, 0, formulasXml({}));  // the editor finds no such formula and opens nothing
+    host.reply(List, 0, formulasXml({})); // the editor finds no such formula and opens nothing
     host.reply(List, 0, formulasXml({{1, 104, QStringLiteral("6"), QStringLiteral("基金管理费计提")}}));
     form->ZZGSFrameDBGridEh1DblClick();
     const QStringList sent = params(List);
@@ -263,7 +272,7 @@ TEST_F(Catalogue, TheNavigationPanelIsOfferedThroughItsInterface)
     EXPECT_FALSE(form->Splitter1->isHidden());
     EXPECT_EQ(panel->GetNavPanel(), form->PnList);
     EXPECT_TRUE(form->Splitter1->isHidden());
-    for (const char *name : {"ToolBar1", "tbtnAdd", "tbtnEdit", "tbtnDel", "tbtnRefresh", "tbtnClose", "PnList", "Panel1",
-                             "ZTComboBox", "TreeView1", "Splitter1", "ZZGSFrame"})
+    for (const char *name : {"ToolBar1", "tbtnAdd", "tbtnEdit", "tbtnDel", "tbtnRefresh", "tbtnClose",
+                             "PnList", "Panel1", "ZTComboBox", "TreeView1", "Splitter1", "ZZGSFrame"})
         EXPECT_TRUE(form->findChild<QWidget *>(QLatin1String(name))) << name;
 }

@@ -23,7 +23,7 @@ auto texts(const QString &sm, const QString &condition)
         d.findChild<QPlainTextEdit *>(QStringLiteral("Edt_CONDITION"))->setPlainText(condition);
     };
 }
-}  // namespace
+} // namespace
 
 using ConditionForm = ScriptedHostTest;
 
@@ -55,7 +55,8 @@ TEST_F(ConditionForm, NoRowGivesEmptyTextsAndEmptyTextsAreSentEmpty)
     host.reply(Edit, 0);
     modal.accept();
     EXPECT_TRUE(EditZZGSPzCondition(2, 5, 1));
-    EXPECT_EQ(host.lastParam(Edit), QStringLiteral("<Param FundID=\"2\" ItemID=\"5\" Pzh=\"1\" SM=\"\" CONDITION=\"\"/>"));
+    EXPECT_EQ(host.lastParam(Edit),
+              QStringLiteral("<Param FundID=\"2\" ItemID=\"5\" Pzh=\"1\" SM=\"\" CONDITION=\"\"/>"));
 }
 
 TEST_F(ConditionForm, ARefusedSaveKeepsTheDialogOpenWithTheTexts)
@@ -67,7 +68,7 @@ TEST_F(ConditionForm, ARefusedSaveKeepsTheDialogOpenWithTheTexts)
     modal.then([](QDialog &d) {
         texts(QStringLiteral("说明"), QStringLiteral("x > 0"))(d);
         testsupport::ModalScript::clickOk(d);
-        testsupport::ModalScript::clickOk(d);  // again, refused without a text
+        testsupport::ModalScript::clickOk(d); // again, refused without a text
         return testsupport::ModalScript::clickCancel(d);
     });
     EXPECT_FALSE(EditZZGSPzCondition(1, 101, 1));

@@ -28,7 +28,7 @@ auto fill(double number, const QString &description, const QString &type)
             d.findChild<qnlib::TqnComboBoxValue *>(QStringLiteral("PzlxComboBox"))->SetValue(type);
     };
 }
-}  // namespace
+} // namespace
 
 using NewFormula = ScriptedHostTest;
 
@@ -40,7 +40,8 @@ TEST_F(NewFormula, TheDialogOffersTheVoucherTypesWithOthersPreselected)
     EXPECT_EQ(dialog.PzlxComboBox->count(), 3);
     EXPECT_EQ(dialog.PzlxComboBox->Value(), QStringLiteral("99"));
     EXPECT_EQ(dialog.PzlxComboBox->currentText(), QStringLiteral("其他凭证"));
-    EXPECT_EQ(params(QStringLiteral("Host_Dictionary")), QStringList{QStringLiteral("<Param Class=\"凭证分类\"/>")});
+    EXPECT_EQ(params(QStringLiteral("Host_Dictionary")),
+              QStringList{QStringLiteral("<Param Class=\"凭证分类\"/>")});
     EXPECT_TRUE(dialog.PanelHead->isHidden());
     EXPECT_TRUE(dialog.PanelFoot->isHidden());
 }
@@ -54,8 +55,10 @@ TEST_F(NewFormula, TheRequestEscapesTheDescriptionAndSendsAWholeNumber)
     };
     const QList<Case> cases = {
         {12, QStringLiteral("股票\"买入\" <清算> & '费用'"), QStringLiteral("7"),
-         QStringLiteral("<Param FundID=\"1\" ItemID=\"12\" Pzlx=\"7\" vc_sm=\"股票&quot;买入&quot; &lt;清算> &amp; '费用'\"/>")},
-        {0, QString(), QStringLiteral("6"), QStringLiteral("<Param FundID=\"1\" ItemID=\"0\" Pzlx=\"6\" vc_sm=\"\"/>")},
+         QStringLiteral("<Param FundID=\"1\" ItemID=\"12\" Pzlx=\"7\" vc_sm=\"股票&quot;买入&quot; &lt;清算> "
+                        "&amp; '费用'\"/>")},
+        {0, QString(), QStringLiteral("6"),
+         QStringLiteral("<Param FundID=\"1\" ItemID=\"0\" Pzlx=\"6\" vc_sm=\"\"/>")},
     };
     for (const Case &c : cases) {
         host.reply(Insert, 1);
@@ -74,15 +77,15 @@ TEST_F(NewFormula, TheRequestEscapesTheDescriptionAndSendsAWholeNumber)
 TEST_F(NewFormula, ARefusedInsertShowsTheDialogAgainWithTheSameEntries)
 {
     host.reply(Insert, -1, {}, QStringLiteral("账套 1 中已有编号为 12 的转账公式"));
-    host.reply(Insert, -1);  // no text: no message
-    host.reply(Insert, 0);   // 0 is no success either
+    host.reply(Insert, -1); // no text: no message
+    host.reply(Insert, 0);  // 0 is no success either
     host.reply(Insert, 1);
     QStringList seen;
     modal.accept(fill(12, QStringLiteral("说明"), QStringLiteral("7")));
     for (int i = 0; i < 3; ++i)
         modal.accept([&seen](QDialog &d) {
-            seen << d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->text()
-                        + d.findChild<qnlib::TqnComboBoxValue *>(QStringLiteral("PzlxComboBox"))->Value();
+            seen << d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->text() +
+                        d.findChild<qnlib::TqnComboBoxValue *>(QStringLiteral("PzlxComboBox"))->Value();
         });
     QVariantList key{QStringLiteral("1"), QVariant(), QVariant()};
     EXPECT_TRUE(AddZZGSFormula(key, QStringLiteral("0")));
@@ -97,24 +100,27 @@ TEST_F(NewFormula, ARefusedInsertShowsTheDialogAgainWithTheSameEntries)
 TEST_F(NewFormula, CancelAfterARefusalReturnsFalse)
 {
     host.reply(Insert, -1, {}, QStringLiteral("凭证类型 \"\" 不存在"));
-    modal.accept(fill(5, QStringLiteral("x"), QString()));  // type "0" matches no entry: none is sent
+    modal.accept(fill(5, QStringLiteral("x"), QString())); // type "0" matches no entry: none is sent
     modal.cancel();
     QVariantList key{QStringLiteral("1"), QVariant(), QVariant()};
     EXPECT_FALSE(AddZZGSFormula(key, QStringLiteral("0")));
-    EXPECT_EQ(host.lastParam(Insert), QStringLiteral("<Param FundID=\"1\" ItemID=\"5\" Pzlx=\"\" vc_sm=\"x\"/>"));
+    EXPECT_EQ(host.lastParam(Insert),
+              QStringLiteral("<Param FundID=\"1\" ItemID=\"5\" Pzlx=\"\" vc_sm=\"x\"/>"));
 }
 
 TEST_F(NewFormula, TheCatalogueOpensTheNewFormulaAndReturnsToIt)
 {
     host.reply(QStringLiteral("Account_QN_ZZGS_Port"), 0, booksXml());
     host.reply(QStringLiteral("Account_QN_ZZGS_Pzlx"), 0, typesXml());
-    host.reply(QStringLiteral("Account_QN_ZZGS"), 0, formulasXml({{1, 101, QStringLiteral("7"), QStringLiteral("股票买入清算")}}));
+    host.reply(QStringLiteral("Account_QN_ZZGS"), 0,
+               formulasXml({{1, 101, QStringLiteral("7"), QStringLiteral("股票买入清算")}}));
     TZZGSForm form(qnlib::Application::instance()->owner());
     form.show();
-    form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(0)->child(0));  // type 7: the dialog starts on it
+    form.TreeView1->setCurrentItem(
+        form.TreeView1->topLevelItem(0)->child(0)); // type 7: the dialog starts on it
 
     host.reply(Insert, 12);
-    host.reply(QStringLiteral("Account_QN_ZZGS"), 0, formulasXml({}));  // the editor: no row, nothing opens
+    host.reply(QStringLiteral("Account_QN_ZZGS"), 0, formulasXml({})); // the editor: no row, nothing opens
     host.reply(QStringLiteral("Account_QN_ZZGS"), 0,
                formulasXml({{1, 12, QStringLiteral("7"), QStringLiteral("新公式")},
                             {1, 101, QStringLiteral("7"), QStringLiteral("股票买入清算")}}));
@@ -125,7 +131,8 @@ TEST_F(NewFormula, TheCatalogueOpensTheNewFormulaAndReturnsToIt)
     });
     ActionList::executeAction(form.ZZGSFrame->acAdd);
     EXPECT_EQ(preselected, QStringLiteral("7"));
-    EXPECT_EQ(host.lastParam(Insert), QStringLiteral("<Param FundID=\"1\" ItemID=\"12\" Pzlx=\"7\" vc_sm=\"新公式\"/>"));
+    EXPECT_EQ(host.lastParam(Insert),
+              QStringLiteral("<Param FundID=\"1\" ItemID=\"12\" Pzlx=\"7\" vc_sm=\"新公式\"/>"));
     const QStringList lists = params(QStringLiteral("Account_QN_ZZGS"));
     ASSERT_GE(lists.size(), 3);
     EXPECT_EQ(lists.at(lists.size() - 2), QStringLiteral("<Param FundID=\"1\" ItemID=\"12\" Pzlx=\"7\"/>"));

@@ -11,7 +11,7 @@
 using namespace qnlib;
 
 namespace {
-class Ini : public testing::Test
+class QnIni : public testing::Test
 {
 protected:
     QTemporaryDir dir;
@@ -30,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(Ini, ReadIniValueTrueOnlyForAnExistingIntegerKey)
+TEST_F(QnIni, ReadIniValueTrueOnlyForAnExistingIntegerKey)
 {
     writeFile("[SysInfo]\r\nAccountDateStep=-1\r\nName=abc\r\nEmpty=\r\n[Other]\r\nHex=0x10\r\n");
     int v = 99;
@@ -49,7 +49,7 @@ TEST_F(Ini, ReadIniValueTrueOnlyForAnExistingIntegerKey)
     EXPECT_EQ(v, 16);
 }
 
-TEST_F(Ini, FileLooksLikeAWindowsIniFile)
+TEST_F(QnIni, FileLooksLikeAWindowsIniFile)
 {
     {
         TqnIniFile ini(file);
@@ -79,7 +79,7 @@ TEST_F(Ini, FileLooksLikeAWindowsIniFile)
     EXPECT_EQ(again.ReadString("ZZGSItemsForm", "Splitter/Sub"), "1");
 }
 
-TEST_F(Ini, SectionsKeysAndErasing)
+TEST_F(QnIni, SectionsKeysAndErasing)
 {
     writeFile("; comment\n[A]\nx = 1 \ny=\"quoted\"\n[B]\nz=2\n[a]\nw=3\n");
     TqnIniFile ini(file);
@@ -104,7 +104,7 @@ TEST_F(Ini, SectionsKeysAndErasing)
     EXPECT_FALSE(again.SectionExists("B"));
 }
 
-TEST_F(Ini, CommentsAndOrderSurviveAWrite)
+TEST_F(QnIni, CommentsAndOrderSurviveAWrite)
 {
     writeFile("; host settings\r\n[B]\r\nz=2\r\n\r\n[A]\r\nx=1\r\n");
     EXPECT_TRUE(WriteIniValue(file, "a", "y", 5));
@@ -113,7 +113,7 @@ TEST_F(Ini, CommentsAndOrderSurviveAWrite)
               QByteArray("; host settings\r\n[B]\r\nz=2\r\n\r\n[A]\r\nx=1\r\ny=5\r\n\r\n[C]\r\nw=6\r\n"));
 }
 
-TEST_F(Ini, EveryReadSeesTheFileAsItIsNow)
+TEST_F(QnIni, EveryReadSeesTheFileAsItIsNow)
 {
     int v = 0;
     for (const char *step : {"-1", "20", "-3", "40"}) { // same size, same second
@@ -123,7 +123,7 @@ TEST_F(Ini, EveryReadSeesTheFileAsItIsNow)
     }
 }
 
-TEST_F(Ini, WriteIniValueAndControlPositions)
+TEST_F(QnIni, WriteIniValueAndControlPositions)
 {
     EXPECT_TRUE(WriteIniValue(file, "ZZGSItemsForm", "Splitter", 240));
     EXPECT_TRUE(WriteIniValue(file, "ZZGSItemsForm", "Flag", true));
@@ -147,7 +147,7 @@ TEST_F(Ini, WriteIniValueAndControlPositions)
     EXPECT_EQ(ini.ReadInteger("ZZGSItemsForm", "Splitter"), 240) << "other keys of the section survive";
 }
 
-TEST_F(Ini, UnwritableFileIsReported)
+TEST_F(QnIni, UnwritableFileIsReported)
 {
     writeFile("not a directory");
     const QString bad = file + "/sub/host.ini";

@@ -75,7 +75,7 @@ TEST(BussinessMethod, AThrowingProviderIsAFailureNotACrash)
     setServiceProvider(nullptr);
 }
 
-TEST(ScriptedHost, QueuesStickyFallbackAndUnanswered)
+TEST(SupportScriptedHost, QueuesStickyFallbackAndUnanswered)
 {
     {
         ScriptedHost host;
@@ -133,7 +133,7 @@ TEST(LibProcAddress, MissingLibraryOrEntryIsNull)
     setHostLibraryPath(QString());
 }
 
-TEST(XmlToRecordSet, ReadsWhatAHostSendsAndRefusesTheRest)
+TEST(QnfaXmlToRecordSet, ReadsWhatAHostSendsAndRefusesTheRest)
 {
     using testsupport::field;
     const QString xml = testsupport::xmlFor({field("L_BH", DataType::Integer), field("VC_NAME")},

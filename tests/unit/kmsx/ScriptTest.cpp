@@ -84,7 +84,7 @@ TEST(KmsxScript, NumberColumnsHoldingTextNeverBecomeStatementText)
                 v = v.toString();
         row[2] = sclb;
         const QByteArray s = kmsx::buildScript(QStringLiteral("1"), testsupport::recordsetFor(fields, {row}));
-        return s.split('\n').at(7);
+        return qnfa::fromAnsi(s.split('\n').at(7));
     };
     EXPECT_TRUE(line(QStringLiteral("-12")).startsWith("values ('1102', '交易性金融资产', -12, 2,"));
     EXPECT_TRUE(line(QStringLiteral("1.50")).contains("', 1.50, 2,"));

@@ -9,20 +9,20 @@
 using namespace qnPubUtils;
 
 namespace {
-class ColourBlock : public testing::Test
+class PubColourBlock : public testing::Test
 {
 protected:
     void TearDown() override { UnmapColourBlock(); }
 };
 
-TEST(ColourBlockName, DecimalHandleWithoutPadding)
+TEST(PubColourBlockName, DecimalHandleWithoutPadding)
 {
     EXPECT_EQ(ColourBlockName(1234), "GlobalMemoryVariantOf1234");
     EXPECT_EQ(ColourBlockName(7), "GlobalMemoryVariantOf7");
     EXPECT_EQ(ColourBlockName(qintptr(1) << 33), "GlobalMemoryVariantOf8589934592");
 }
 
-TEST(TColor, BgrWordsBecomeColours)
+TEST(PubTColor, BgrWordsBecomeColours)
 {
     EXPECT_EQ(fromTColor(0x00332211), QColor(0x11, 0x22, 0x33));
     EXPECT_EQ(fromTColor(0), QColor(Qt::black));
@@ -30,14 +30,14 @@ TEST(TColor, BgrWordsBecomeColours)
     EXPECT_TRUE(fromTColor(0xFF000005).isValid()) << "a system colour maps onto the palette";
 }
 
-TEST_F(ColourBlock, UnmappedReadsBlack)
+TEST_F(PubColourBlock, UnmappedReadsBlack)
 {
     EXPECT_FALSE(ColourBlockMapped());
     EXPECT_EQ(ReadColour(RowColorOffset), 0u);
     EXPECT_EQ(RowColor(), QColor(Qt::black));
 }
 
-TEST_F(ColourBlock, ReadsWhatTheHostWritesAtTheMomentOfTheCall)
+TEST_F(PubColourBlock, ReadsWhatTheHostWritesAtTheMomentOfTheCall)
 {
     const qintptr handle = shmtest::uniqueHandle(1);
     shmtest::HostBlock host(handle);
@@ -62,7 +62,7 @@ TEST_F(ColourBlock, ReadsWhatTheHostWritesAtTheMomentOfTheCall)
     EXPECT_EQ(host.view()[0], 0) << "the library writes nothing";
 }
 
-TEST_F(ColourBlock, MappedOncePerProcess)
+TEST_F(PubColourBlock, MappedOncePerProcess)
 {
     const qintptr first = shmtest::uniqueHandle(2), second = shmtest::uniqueHandle(3);
     shmtest::remove(first);
@@ -79,7 +79,7 @@ TEST_F(ColourBlock, MappedOncePerProcess)
     UnmapColourBlock(); // twice is fine
 }
 
-TEST_F(ColourBlock, HostBlockOutlivesTheLibrary)
+TEST_F(PubColourBlock, HostBlockOutlivesTheLibrary)
 {
     const qintptr handle = shmtest::uniqueHandle(4);
     shmtest::HostBlock host(handle);
@@ -88,7 +88,7 @@ TEST_F(ColourBlock, HostBlockOutlivesTheLibrary)
     EXPECT_TRUE(shmtest::exists(handle)) << "the host's block is the host's";
 }
 
-TEST_F(ColourBlock, UnusableBlockRaisesTheSystemError)
+TEST_F(PubColourBlock, UnusableBlockRaisesTheSystemError)
 {
     const qintptr handle = shmtest::uniqueHandle(5);
     shmtest::HostBlock empty(handle, 0);
@@ -105,3 +105,18 @@ TEST_F(ColourBlock, UnusableBlockRaisesTheSystemError)
     EXPECT_FALSE(ColourBlockMapped());
 }
 } // namespace
+
+namespace {
+TEST(PubColourBlockExit, ABlockTheLibraryCreatedGoesWhenTheProcessEnds)
+{
+    const qintptr handle = shmtest::uniqueHandle(6);
+    shmtest::remove(handle);
+    EXPECT_EXIT(
+        {
+            MapColourBlock(handle);
+            std::exit(shmtest::exists(handle) ? 0 : 3);  // mapped, never unmapped
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(shmtest::exists(handle));
+}
+}  // namespace

@@ -37,7 +37,7 @@ QWidget *show(ShowToolsFormProc fn, const char16_t *name, qint32 &result)
     qnfa::SysFreeString(b);
     return w;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
