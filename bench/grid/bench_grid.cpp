@@ -37,12 +37,11 @@ struct FrameRig
         for (const qnfa::FieldDef &f : accountTableFields())
             grid->addColumn(f.name, f.name, 80);
         frame->setOnRefresh([this](qnfa::DataSet *&ds) {
-            if (!ds)
-                ds = new qnfa::DataSet(window.get());
-            ds->setRecordset(rs);  // the owner hands back the same data
+            if (!ds) ds = new qnfa::DataSet(window.get());
+            ds->setRecordset(rs); // the owner hands back the same data
         });
         frame->SetLookField(kKeyFields);
-        frame->SetbShowSerialNO(true);  // before sorting, so that title sorting stays on
+        frame->SetbShowSerialNO(true); // before sorting, so that title sorting stays on
         frame->SetSortEnabled(true);
         frame->RefreshList();
         const int height = grid->horizontalHeader()->sizeHint().height() + 40 * grid->rowHeight() +
@@ -65,8 +64,7 @@ std::map<int, std::unique_ptr<FrameRig>> rigs;
 FrameRig &rig(int rows)
 {
     auto &r = rigs[rows];
-    if (!r)
-        r = std::make_unique<FrameRig>(rows);
+    if (!r) r = std::make_unique<FrameRig>(rows);
     return *r;
 }
 
@@ -79,8 +77,9 @@ void BM_GridPaint(benchmark::State &state)
         grid->render(&image);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.counters["visible_rows"] = double(grid->verticalHeader()->visualIndexAt(grid->viewport()->height() - 1) -
-                                            grid->verticalHeader()->visualIndexAt(0) + 1);
+    state.counters["visible_rows"] =
+        double(grid->verticalHeader()->visualIndexAt(grid->viewport()->height() - 1) -
+               grid->verticalHeader()->visualIndexAt(0) + 1);
 }
 BENCHMARK(BM_GridPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -89,11 +88,10 @@ void BM_SortByColumn(benchmark::State &state)
     FrameRig &r = rig(int(state.range(0)));
     DBGridColumnEh *column = r.frame->DBGridEh1->findColumn(kSortField);
     for (auto _ : state) {
-        emit r.frame->DBGridEh1->titleBtnClick(column);  // ascending, descending, ascending, ...
+        emit r.frame->DBGridEh1->titleBtnClick(column); // ascending, descending, ascending, ...
         benchmark::DoNotOptimize(r.frame->dataSet()->recNo());
     }
-    if (r.frame->dataSet()->sort().isEmpty())
-        state.SkipWithError("the title click did not sort");
+    if (r.frame->dataSet()->sort().isEmpty()) state.SkipWithError("the title click did not sort");
 }
 BENCHMARK(BM_SortByColumn)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -160,24 +158,21 @@ void BM_LocateScan(benchmark::State &state)
                     same = false;
                     break;
                 }
-            if (same)
-                found = row;
+            if (same) found = row;
         }
         benchmark::DoNotOptimize(found);
     }
 }
 BENCHMARK(BM_LocateScan)->Arg(100000)->Unit(benchmark::kMillisecond);
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qnlib::Application::create();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     rigs.clear();

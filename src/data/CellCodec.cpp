@@ -559,37 +559,34 @@ bool likeMatch(std::u16string_view s, std::u16string_view p, bool ci)
     return pi == p.size();
 }
 
-qsizetype decodeAttribute(const char *s, char16_t *out, size_t room, CellError &err)
+qsizetype decodeAttribute(const char *s, size_t n, char16_t *out, CellError &err)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(s);
     char16_t *o = out;
-    char16_t *const end = out + room;
     size_t i = 0;
-    for (;;) {
+    while (i < n) {
         // The common case: a run of plain ASCII.
-        unsigned char c;
-        while ((c = u[i]) >= 0x20 && c < 0x80 && c != '&') {
-            if (o == end) return -2;
+        unsigned char c = u[i];
+        if (c >= 0x20 && c < 0x80 && c != '&') {
             *o++ = c;
             ++i;
+            continue;
         }
-        if (c == 0) break;
         char32_t cp;
         if (c == '&') {
-            if (!decodeEntity(s, size_t(-1), i, cp)) {
+            if (!decodeEntity(s, n, i, cp)) {
                 err = CellError::BadEntity;
                 return -1;
             }
         } else if (c < 0x80) {
             // Literal tab, CR and LF in an attribute value read as one blank each (CR LF as one).
             cp = (c == '\t' || c == '\n' || c == '\r') ? U' ' : char32_t(c);
-            if (c == '\r' && u[i + 1] == '\n') ++i;
+            if (c == '\r' && i + 1 < n && u[i + 1] == '\n') ++i;
             ++i;
-        } else if (!decodeUtf8(u, size_t(-1), i, cp)) {
+        } else if (!decodeUtf8(u, n, i, cp)) {
             err = CellError::BadUtf8;
             return -1;
         }
-        if (end - o < (cp >= 0x10000 ? 2 : 1)) return -2;
         if (cp >= 0x10000) {
             *o++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
             *o++ = char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));

@@ -51,9 +51,8 @@ bool startsWithText(std::u16string_view s, std::u16string_view prefix, bool case
 bool likeMatch(std::u16string_view s, std::u16string_view pattern, bool caseInsensitive);
 
 // XML attribute text (UTF-8, entity references, literal tabs and line ends normalised to blanks as XML
-// requires), NUL-terminated, into UTF-16 at `out` with room for `room` units. Returns the units written,
-// -1 on bad text (err set), or -2 when the room was too small (room for strlen(s) units always does).
-qsizetype decodeAttribute(const char *s, char16_t *out, size_t room, CellError &err);
+// requires) into UTF-16. `out` needs room for n units. Returns the units written or -1 (with err set).
+qsizetype decodeAttribute(const char *s, size_t n, char16_t *out, CellError &err);
 // The same into UTF-8, for the rare number or date text that holds an entity reference.
 bool decodeAttributeUtf8(const char *s, size_t n, std::string &out, CellError &err);
 

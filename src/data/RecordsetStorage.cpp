@@ -225,6 +225,20 @@ void RecordsetData::resizeRows(int n)
     rows = n;
 }
 
+void RecordsetData::truncateRows(int n)
+{
+    if (n >= rows) return;
+    for (auto &c : cols) {
+        c.nulls.resize(size_t(n), true);
+        c.ints.resize(c.ints.empty() ? 0 : size_t(n));
+        c.floats.resize(c.floats.empty() ? 0 : size_t(n));
+        c.offs.resize(c.offs.empty() ? 0 : size_t(n));
+        c.lens.resize(c.lens.empty() ? 0 : size_t(n));
+    }
+    rowIds.resize(size_t(n));
+    rows = n;
+}
+
 int RecordsetData::rowOfId(qint64 id) const
 {
     auto it = std::lower_bound(rowIds.begin(), rowIds.end(), id);

@@ -6,10 +6,16 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QNDATA_SSE2 1
+#endif
 
 namespace qnfa {
 
@@ -149,52 +155,106 @@ bool asciiEqualCi(std::string_view a, std::string_view b)
     return true;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool isNameStart(unsigned char c)
+{
+    return unsigned((c | 0x20) - 'a') < 26u || c == '_' || c == ':' || c >= 0x80;
+}
+bool isNameChar(unsigned char c)
+{
+    return isNameStart(c) || unsigned(c - '0') < 10u || c == '-' || c == '.';
+}
+
+// Plain integers, the bulk of the numbers hosts send, without a detour; anything else returns false.
+inline bool quickInteger(const char *p, size_t n, int64_t &out)
+{
+    const char *end = p + n;
+    bool neg = n && *p == '-';
+    p += neg;
+    if (p == end || end - p > 18) return false;
+    uint64_t v = 0;
+    for (; p < end; ++p) {
+        unsigned d = unsigned(*p - '0');
+        if (d >= 10u) return false;
+        v = v * 10 + d;
+    }
+    out = neg ? -int64_t(v) : int64_t(v);
+    return true;
+}
+
+// The row attribute of a field, compared without a library call (names are short).
+inline bool sameName(const char *a, const std::string &b)
+{
+    const size_t n = b.size();
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return a[n] == 0;
+}
+
 class Reader
 {
 public:
+    enum class Outcome { Done, Failed, Unusual };
     QString error;
 
-    bool read(const char *data, size_t length, Recordset &out);
+    // Rows scanned straight from the text, the rest of the document parsed by pugixml; Unusual when
+    // the rows hold anything beyond plain ROW elements (then the whole document goes through pugixml).
+    Outcome readFast(const char *data, size_t length, Recordset &out);
+    bool readDom(const char *data, size_t length, Recordset &out);
 
 private:
     QList<FieldDef> m_defs;
     std::vector<std::string> m_attrNames; // the row attribute of each field
     std::unordered_map<std::string_view, int> m_byAttr;
+    std::vector<int> m_seenInRow;
+    // Each row attribute name followed by '=', for a 16-byte compare; usable when it fits.
+    struct NamePattern
+    {
+        char bytes[16] = {};
+        unsigned mask = 0;
+        bool usable = false;
+    };
+    std::vector<NamePattern> m_patterns;
+    const char *m_safeEnd = nullptr; // the document's end: 16-byte loads stay before it
     std::string m_scratch;
     std::string m_decimal;
-    std::u16string m_wide;
 
     bool fail(const QString &message)
     {
         error = message;
         return false;
     }
+    bool parseFailure(const char *data, size_t length, const pugi::xml_parse_result &res);
+    bool readStructure(pugi::xml_node root, pugi::xml_node &rowdata);
     bool readFields(pugi::xml_node fields);
     bool readField(pugi::xml_node node, int index);
-    int lookup(const char *name) const;
+    int lookup(std::string_view name) const;
+    void sizeArenas(RecordsetData &d, int rowsDone, int rows);
+    bool storeCell(Column &c, int row, const char *v, size_t n, CellError &err);
+    bool store(RecordsetData &d, int row, int field, const char *v, size_t n);
     bool readRows(pugi::xml_node rowdata, RecordsetData &d);
-    bool storeCell(Column &c, int row, const char *v, CellError &err);
+    Outcome scanRows(const char *p, const char *end, RecordsetData &d);
 };
 
-bool Reader::read(const char *data, size_t length, Recordset &out)
+bool Reader::parseFailure(const char *data, size_t length, const pugi::xml_parse_result &res)
 {
-    pugi::xml_document doc;
-    // Minimal parsing: entity references and white space in values are decoded while storing cells.
-    pugi::xml_parse_result res = doc.load_buffer(data, length, pugi::parse_minimal, pugi::encoding_utf8);
-    if (!res) {
-        int line = 0, column = 0;
-        lineAndColumn(data, std::min(size_t(res.offset), length), line, column);
-        return fail(QStringLiteral("记录集 XML 格式错误（第 %1 行第 %2 列）：%3")
-                        .arg(line)
-                        .arg(column)
-                        .arg(parseStatusText(res.status)));
-    }
-    pugi::xml_node root = doc.document_element();
+    int line = 0, column = 0;
+    lineAndColumn(data, std::min(size_t(res.offset), length), line, column);
+    return fail(QStringLiteral("记录集 XML 格式错误（第 %1 行第 %2 列）：%3")
+                    .arg(line)
+                    .arg(column)
+                    .arg(parseStatusText(res.status)));
+}
+
+bool Reader::readStructure(pugi::xml_node root, pugi::xml_node &rowdata)
+{
     if (std::strcmp(root.name(), "RECORDSET") != 0)
         return fail(QStringLiteral("记录集 XML 的根元素是 <%1>，应为 <RECORDSET>")
                         .arg(QString::fromUtf8(root.name())));
-
-    pugi::xml_node fields, rowdata;
+    pugi::xml_node fields;
     for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element) continue;
         if (!fields && std::strcmp(n.name(), "FIELDS") == 0)
@@ -206,14 +266,56 @@ bool Reader::read(const char *data, size_t length, Recordset &out)
                 QStringLiteral("<RECORDSET> 中出现未知或重复的元素 <%1>").arg(QString::fromUtf8(n.name())));
     }
     if (!fields) return fail(QStringLiteral("记录集 XML 缺少字段定义 <FIELDS>"));
-    if (!readFields(fields)) return false;
+    return readFields(fields);
+}
 
+bool Reader::readDom(const char *data, size_t length, Recordset &out)
+{
+    pugi::xml_document doc;
+    // Minimal parsing: entity references and white space in values are decoded while storing cells.
+    pugi::xml_parse_result res = doc.load_buffer(data, length, pugi::parse_minimal, pugi::encoding_utf8);
+    if (!res) return parseFailure(data, length, res);
+    pugi::xml_node rowdata;
+    if (!readStructure(doc.document_element(), rowdata)) return false;
     auto d = std::make_unique<RecordsetData>(m_defs);
     if (rowdata && !readRows(rowdata, *d)) return false;
     for (auto &c : d->cols)
         c.shrinkToFit();
     out = RecordsetData::wrap(d.release());
     return true;
+}
+
+Reader::Outcome Reader::readFast(const char *data, size_t length, Recordset &out)
+{
+    const std::string_view doc(data, length);
+    const size_t open = doc.find("<ROWDATA");
+    if (open == std::string_view::npos || open + 8 >= length) return Outcome::Unusual;
+    const size_t tagEnd = doc.find('>', open);
+    if (tagEnd == std::string_view::npos || doc[tagEnd - 1] == '/' ||
+        !(doc[open + 8] == '>' || isBlank(doc[open + 8])))
+        return Outcome::Unusual;
+    const size_t close = doc.rfind("</ROWDATA");
+    if (close == std::string_view::npos || close <= tagEnd) return Outcome::Unusual;
+
+    // The document without its rows, for pugixml.
+    std::string head;
+    head.reserve(tagEnd + 1 + (length - close));
+    head.append(data, tagEnd + 1).append(data + close, length - close);
+    pugi::xml_document hdoc;
+    if (!hdoc.load_buffer_inplace(head.data(), head.size(), pugi::parse_minimal, pugi::encoding_utf8))
+        return Outcome::Unusual;
+    pugi::xml_node rowdata;
+    if (!readStructure(hdoc.document_element(), rowdata) || !rowdata || rowdata.first_child())
+        return Outcome::Unusual;
+
+    auto d = std::make_unique<RecordsetData>(m_defs);
+    m_safeEnd = data + length;
+    Outcome o = scanRows(data + tagEnd + 1, data + close, *d);
+    if (o != Outcome::Done) return o;
+    for (auto &c : d->cols)
+        c.shrinkToFit();
+    out = RecordsetData::wrap(d.release());
+    return Outcome::Done;
 }
 
 bool Reader::readFields(pugi::xml_node fields)
@@ -229,6 +331,16 @@ bool Reader::readFields(pugi::xml_node fields)
     for (size_t i = 0; i < m_attrNames.size(); ++i) {
         if (!m_byAttr.emplace(m_attrNames[i], int(i)).second)
             return fail(QStringLiteral("字段名 %1 重复").arg(QString::fromUtf8(m_attrNames[i].c_str())));
+    }
+    m_seenInRow.assign(m_attrNames.size(), -1);
+    m_patterns.resize(m_attrNames.size());
+    for (size_t i = 0; i < m_attrNames.size(); ++i) {
+        const std::string &n = m_attrNames[i];
+        if (n.size() + 1 > 16) continue;
+        std::memcpy(m_patterns[i].bytes, n.data(), n.size());
+        m_patterns[i].bytes[n.size()] = '=';
+        m_patterns[i].mask = (1u << (n.size() + 1)) - 1;
+        m_patterns[i].usable = true;
     }
     return true;
 }
@@ -289,38 +401,26 @@ bool Reader::readField(pugi::xml_node node, int index)
     return true;
 }
 
-int Reader::lookup(const char *name) const
+int Reader::lookup(std::string_view name) const
 {
-    auto it = m_byAttr.find(std::string_view(name));
+    auto it = m_byAttr.find(name);
     if (it != m_byAttr.end()) return it->second;
     for (size_t i = 0; i < m_attrNames.size(); ++i)
         if (asciiEqualCi(m_attrNames[i], name)) return int(i);
     return -1;
 }
 
-// Plain integers, the bulk of the numbers hosts send, without a detour; anything else returns false.
-static inline bool quickInteger(const char *p, int64_t &out)
+// Sizes the text arenas from what the first rows needed.
+void Reader::sizeArenas(RecordsetData &d, int rowsDone, int rows)
 {
-    bool neg = *p == '-';
-    p += neg;
-    uint64_t v = 0;
-    int n = 0;
-    for (; unsigned(*p - '0') < 10u; ++p, ++n)
-        v = v * 10 + unsigned(*p - '0');
-    if (*p || n == 0 || n > 18) return false;
-    out = neg ? -int64_t(v) : int64_t(v);
-    return true;
+    for (auto &c : d.cols)
+        if (c.isArena()) c.arena.reserve(size_t(double(c.arena.size()) / rowsDone * rows * 1.1) + 64);
 }
 
-bool Reader::storeCell(Column &c, int row, const char *v, CellError &err)
+bool Reader::storeCell(Column &c, int row, const char *v, size_t n, CellError &err)
 {
     if (c.kind == Storage::Text) {
-        if (c.arena.room() < 256) c.arena.grow(4096);
-        qsizetype m = detail::decodeAttribute(v, c.arena.data() + c.arena.size(), c.arena.room(), err);
-        if (m == -2) {
-            const size_t n = std::strlen(v);
-            m = detail::decodeAttribute(v, c.arena.grow(n), n, err);
-        }
+        qsizetype m = detail::decodeAttribute(v, n, c.arena.grow(n), err);
         if (m < 0) return false;
         c.offs[size_t(row)] = uint32_t(c.arena.size());
         c.lens[size_t(row)] = uint32_t(m);
@@ -328,12 +428,11 @@ bool Reader::storeCell(Column &c, int row, const char *v, CellError &err)
         c.nulls.reset(size_t(row));
         return true;
     }
-    if (c.kind == Storage::Int && quickInteger(v, c.ints[size_t(row)])) {
+    if (c.kind == Storage::Int && quickInteger(v, n, c.ints[size_t(row)])) {
         if (c.dataType == DataType::Boolean) c.ints[size_t(row)] = c.ints[size_t(row)] != 0;
         c.nulls.reset(size_t(row));
         return true;
     }
-    const size_t n = std::strlen(v);
     std::string_view s(v, n);
     if (std::memchr(v, '&', n)) {
         if (!detail::decodeAttributeUtf8(v, n, m_scratch, err)) return false;
@@ -369,13 +468,19 @@ bool Reader::storeCell(Column &c, int row, const char *v, CellError &err)
     return true;
 }
 
-// The row attribute of a field, compared without a library call (names are short).
-static inline bool sameName(const char *a, const std::string &b)
+// One attribute of a row into its cell, with the checks both ways of reading share.
+bool Reader::store(RecordsetData &d, int row, int f, const char *v, size_t n)
 {
-    const size_t n = b.size();
-    for (size_t i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return a[n] == 0;
+    if (m_seenInRow[size_t(f)] == row)
+        return fail(QStringLiteral("第%1行: 字段 %2 出现了两次").arg(row + 1).arg(m_defs[f].name));
+    m_seenInRow[size_t(f)] = row;
+    CellError err = CellError::None;
+    if (storeCell(d.cols[size_t(f)], row, v, n, err)) return true;
+    QString value = QString::fromUtf8(v, qsizetype(n));
+    if (value.size() > 40) value = value.left(40) + QStringLiteral("…");
+    return fail(QStringLiteral("第%1行: 字段 %2 的值 \"%3\" %4")
+                    .arg(row + 1)
+                    .arg(m_defs[f].name, value, cellErrorText(err)));
 }
 
 bool Reader::readRows(pugi::xml_node rowdata, RecordsetData &d)
@@ -390,17 +495,11 @@ bool Reader::readRows(pugi::xml_node rowdata, RecordsetData &d)
     d.resizeRows(rows);
 
     const int nf = int(m_attrNames.size());
-    std::vector<int> seenInRow(size_t(nf), -1);
     constexpr int SampleRows = 256;
     int row = 0;
     for (pugi::xml_node n = rowdata.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element) continue;
-        if (row == SampleRows && rows > SampleRows * 2) {
-            // Size the text arenas from what the first rows needed.
-            for (auto &c : d.cols)
-                if (c.isArena())
-                    c.arena.reserve(size_t(double(c.arena.size()) / SampleRows * rows * 1.1) + 64);
-        }
+        if (row == SampleRows && rows > SampleRows * 2) sizeArenas(d, row, rows);
         int expected = 0;
         for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
             const char *name = a.name();
@@ -411,18 +510,167 @@ bool Reader::readRows(pugi::xml_node rowdata, RecordsetData &d)
                 return fail(
                     QStringLiteral("第%1行: 没有名为 %2 的字段").arg(row + 1).arg(QString::fromUtf8(name)));
             expected = f + 1;
-            if (seenInRow[size_t(f)] == row)
-                return fail(QStringLiteral("第%1行: 字段 %2 出现了两次").arg(row + 1).arg(m_defs[f].name));
-            seenInRow[size_t(f)] = row;
-            CellError err = CellError::None;
-            if (!storeCell(d.cols[size_t(f)], row, a.value(), err))
-                return fail(QStringLiteral("第%1行: 字段 %2 的值 \"%3\" %4")
-                                .arg(row + 1)
-                                .arg(m_defs[f].name, shown(a.value()), cellErrorText(err)));
+            const char *v = a.value();
+            if (!store(d, row, f, v, std::strlen(v))) return false;
         }
         ++row;
     }
     return true;
+}
+
+// The rows between <ROWDATA ...> and </ROWDATA>: blanks, comments and ROW elements with attributes,
+// written <ROW .../> or <ROW ...></ROW>. Anything else is left to pugixml (Unusual).
+Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &d)
+{
+    using O = Outcome;
+    auto skipBlanks = [&] {
+        while (p < end && isBlank(*p))
+            ++p;
+    };
+    auto startsWith = [&](const char *lit, size_t n) {
+        return size_t(end - p) >= n && std::memcmp(p, lit, n) == 0;
+    };
+    auto skipComment = [&] {
+        std::string_view rest(p + 4, size_t(end - p - 4));
+        size_t e = rest.find("-->");
+        if (e == std::string_view::npos) return false;
+        p += 4 + e + 3;
+        return true;
+    };
+
+    // An upper bound of the rows, for sizing (a '<' inside a value may count once too often).
+    int upper = 0;
+    for (const char *q = p; (q = static_cast<const char *>(std::memchr(q, '<', size_t(end - q)))); ++q)
+        if (end - q > 4 && std::memcmp(q + 1, "ROW", 3) == 0) ++upper;
+    d.resizeRows(upper);
+
+    const int nf = int(m_attrNames.size());
+    constexpr int SampleRows = 256;
+    int row = 0;
+    for (;;) {
+        skipBlanks();
+        if (p == end) break;
+        if (startsWith("<!--", 4)) {
+            if (!skipComment()) return O::Unusual;
+            continue;
+        }
+        if (!startsWith("<ROW", 4) || row >= upper) return O::Unusual;
+        p += 4;
+        if (row == SampleRows && upper > SampleRows * 2) sizeArenas(d, row, upper);
+        int expected = 0;
+        for (;;) {
+            const char *before = p;
+            skipBlanks();
+            if (p == end) return O::Unusual;
+            if (*p == '/') {
+                if (end - p < 2 || p[1] != '>') return O::Unusual;
+                p += 2;
+                break;
+            }
+            if (*p == '>') {
+                ++p;
+                for (;;) { // only blanks and comments before </ROW>
+                    skipBlanks();
+                    if (startsWith("<!--", 4)) {
+                        if (!skipComment()) return O::Unusual;
+                        continue;
+                    }
+                    if (!startsWith("</ROW", 5)) return O::Unusual;
+                    p += 5;
+                    skipBlanks();
+                    if (p == end || *p != '>') return O::Unusual;
+                    ++p;
+                    break;
+                }
+                break;
+            }
+            if (p == before) return O::Unusual; // attributes are separated by blanks
+            // The name: most often the field after the previous one (or the one after that, past a null).
+            int f = -1;
+            size_t nameLen = 0;
+            for (int k = expected; k < nf && k < expected + 3 && f < 0; ++k) {
+                const std::string &e = m_attrNames[size_t(k)];
+#ifdef QNDATA_SSE2
+                const NamePattern &pat = m_patterns[size_t(k)];
+                if (pat.usable && m_safeEnd - p >= 16) {
+                    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pat.bytes));
+                    if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & pat.mask) == pat.mask) {
+                        f = k;
+                        nameLen = e.size();
+                    }
+                    continue;
+                }
+#endif
+                if (size_t(end - p) > e.size() && std::memcmp(p, e.data(), e.size()) == 0 &&
+                    p[e.size()] == '=') {
+                    f = k;
+                    nameLen = e.size();
+                }
+            }
+            if (f < 0) {
+                const char *q = p;
+                if (!isNameStart(static_cast<unsigned char>(*q))) return O::Unusual;
+                while (++q < end && isNameChar(static_cast<unsigned char>(*q))) {
+                }
+                nameLen = size_t(q - p);
+                f = lookup(std::string_view(p, nameLen));
+                if (f < 0) {
+                    fail(QStringLiteral("第%1行: 没有名为 %2 的字段")
+                             .arg(row + 1)
+                             .arg(QString::fromUtf8(p, qsizetype(nameLen))));
+                    return O::Failed;
+                }
+            }
+            p += nameLen;
+            skipBlanks();
+            if (p == end || *p != '=') return O::Unusual;
+            ++p;
+            skipBlanks();
+            if (p == end || (*p != '"' && *p != '\'')) return O::Unusual;
+            const char quote = *p++;
+            const char *v = p;
+            const char *ve = nullptr;
+            expected = f + 1;
+#ifdef QNDATA_SSE2
+            // Short values: one load finds the closing quote and tells plain ASCII text apart.
+            if (m_safeEnd - v >= 16) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
+                unsigned q = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(quote))));
+                if (q) {
+                    const unsigned n = unsigned(std::countr_zero(q));
+                    ve = v + n;
+                    if (ve >= end) return O::Unusual;
+                    const unsigned special =
+                        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)),
+                                                                _mm_cmpeq_epi8(x, _mm_set1_epi8('&'))))) &
+                        ((1u << n) - 1);
+                    Column &c = d.cols[size_t(f)];
+                    if (!special && c.kind == Storage::Text && m_seenInRow[size_t(f)] != row) {
+                        m_seenInRow[size_t(f)] = row;
+                        char16_t *dst = c.arena.grow(16);
+                        const __m128i zero = _mm_setzero_si128();
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(x, zero));
+                        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), _mm_unpackhi_epi8(x, zero));
+                        c.offs[size_t(row)] = uint32_t(c.arena.size());
+                        c.lens[size_t(row)] = n;
+                        c.arena.commit(n);
+                        c.nulls.reset(size_t(row));
+                        p = ve + 1;
+                        continue;
+                    }
+                }
+            }
+#endif
+            if (!ve) ve = static_cast<const char *>(std::memchr(p, quote, size_t(end - p)));
+            if (!ve) return O::Unusual;
+            p = ve + 1;
+            if (!store(d, row, f, v, size_t(ve - v))) return O::Failed;
+        }
+        ++row;
+    }
+    d.truncateRows(row);
+    return O::Done;
 }
 
 } // namespace
@@ -438,8 +686,13 @@ bool readRecordsetXml(const char *utf8, qsizetype length, Recordset &out, QStrin
         return refuse(
             QStringLiteral("记录集 XML 过大：%1 字节，上限为 %2 字节").arg(length).arg(MaxRecordsetXmlBytes));
     try {
-        Reader reader;
-        if (!reader.read(utf8, size_t(length), out)) return refuse(reader.error);
+        Reader fast;
+        Reader::Outcome o = fast.readFast(utf8, size_t(length), out);
+        if (o == Reader::Outcome::Failed) return refuse(fast.error);
+        if (o == Reader::Outcome::Unusual) {
+            Reader dom;
+            if (!dom.readDom(utf8, size_t(length), out)) return refuse(dom.error);
+        }
     } catch (const std::bad_alloc &) {
         return refuse(QStringLiteral("读取记录集 XML 时内存不足"));
     }

@@ -179,7 +179,8 @@ public:
     explicit RecordsetData(const QList<FieldDef> &defs);
     RecordsetData(const RecordsetData &o);
 
-    void resizeRows(int n); // for readers: n null rows
+    void resizeRows(int n);   // for readers: n null rows
+    void truncateRows(int n); // for readers: drops rows n and after
     int rowOfId(qint64 id) const;
     void touch() { ++revision; }
 

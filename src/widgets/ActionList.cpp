@@ -19,15 +19,14 @@ int s_frontOrder = 0;
 bool s_idleConnected = false;
 bool s_refreshing = false;
 const char kListProperty[] = "_actionList";
-}  // namespace
+} // namespace
 
 ActionList::ActionList(QWidget *owner, QObject *parent) : QObject(parent ? parent : owner), m_owner(owner)
 {
     m_order = ++s_nextOrder;
     allLists().append(this);
     connectIdle();
-    if (owner)
-        owner->installEventFilter(this);
+    if (owner) owner->installEventFilter(this);
 }
 
 ActionList::~ActionList()
@@ -40,9 +39,9 @@ ActionList::~ActionList()
 
 void ActionList::connectIdle()
 {
-    if (s_idleConnected || !QCoreApplication::instance())
-        return;
-    if (QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+    if (s_idleConnected || !QCoreApplication::instance()) return;
+    if (QAbstractEventDispatcher *d =
+            QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
         QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { ActionList::updateAllLists(); });
         s_idleConnected = true;
     }
@@ -61,16 +60,13 @@ QAction *ActionList::addAction(const QString &objectName, const QString &text, i
 
 void ActionList::addAction(QAction *action)
 {
-    if (!action || m_actions.contains(action))
-        return;
+    if (!action || m_actions.contains(action)) return;
     m_actions.append(action);
     action->setProperty(kListProperty, QVariant::fromValue<QObject *>(this));
-    if (m_owner)
-        m_owner->addAction(action);
+    if (m_owner) m_owner->addAction(action);
     connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
     connect(action, &QAction::changed, this, [this] {
-        if (!s_refreshing)
-            refreshShortcuts(windowOf());
+        if (!s_refreshing) refreshShortcuts(windowOf());
     });
     connect(action, &QObject::destroyed, this, [this, action] {
         m_actions.removeAll(action);
@@ -83,8 +79,7 @@ void ActionList::addAction(QAction *action)
 QAction *ActionList::action(const QString &objectName) const
 {
     for (QAction *a : m_actions)
-        if (a->objectName() == objectName)
-            return a;
+        if (a->objectName() == objectName) return a;
     return nullptr;
 }
 
@@ -121,15 +116,11 @@ ActionList::Handler ActionList::onUpdate(QAction *action) const
 
 bool ActionList::execute(QAction *action)
 {
-    if (!action)
-        return false;
-    if (Handler u = m_update.value(action))
-        u(action);
-    if (!action->isEnabled())
-        return false;
+    if (!action) return false;
+    if (Handler u = m_update.value(action)) u(action);
+    if (!action->isEnabled()) return false;
     Handler e = m_execute.value(action);
-    if (!e)
-        return false;
+    if (!e) return false;
     e(action);
     return true;
 }
@@ -138,8 +129,7 @@ void ActionList::onTriggered(QAction *action)
 {
     // QAction::trigger already refuses a disabled action; run the update first all the same, as
     // the original framework does, and execute only while still enabled.
-    if (m_running)
-        return;
+    if (m_running) return;
     m_running = true;
     execute(action);
     m_running = false;
@@ -149,22 +139,19 @@ void ActionList::updateActions()
 {
     const QList<QAction *> actions = m_actions;
     for (QAction *a : actions)
-        if (Handler u = m_update.value(a))
-            u(a);
+        if (Handler u = m_update.value(a)) u(a);
 }
 
 void ActionList::updateAllLists()
 {
     const QList<ActionList *> lists = allLists();
     for (ActionList *l : lists)
-        if (allLists().contains(l))
-            l->updateActions();
+        if (allLists().contains(l)) l->updateActions();
 }
 
 ActionList *ActionList::listOf(const QAction *action)
 {
-    if (!action)
-        return nullptr;
+    if (!action) return nullptr;
     return qobject_cast<ActionList *>(action->property(kListProperty).value<QObject *>());
 }
 
@@ -186,11 +173,9 @@ const QWidget *ActionList::windowOf() const
 QList<ActionList *> ActionList::listsOfWindow(const QWidget *window)
 {
     QList<ActionList *> result;
-    if (!window)
-        return result;
+    if (!window) return result;
     for (ActionList *l : allLists())
-        if (l->windowOf() == window)
-            result.append(l);
+        if (l->windowOf() == window) result.append(l);
     std::stable_sort(result.begin(), result.end(),
                      [](const ActionList *a, const ActionList *b) { return a->m_order < b->m_order; });
     return result;
@@ -209,22 +194,19 @@ void ActionList::moveToFront()
 
 void ActionList::refreshShortcuts(const QWidget *window)
 {
-    if (!window || s_refreshing)
-        return;
+    if (!window || s_refreshing) return;
     s_refreshing = true;
     QSet<QKeySequence> taken;
     for (ActionList *l : listsOfWindow(window)) {
         for (QAction *a : std::as_const(l->m_actions)) {
             const QList<QKeySequence> keys = a->shortcuts();
-            if (keys.isEmpty())
-                continue;
+            if (keys.isEmpty()) continue;
             bool shadowed = false;
             for (const QKeySequence &k : keys)
                 shadowed = shadowed || taken.contains(k);
             // A shadowed shortcut only answers while focus is on the owner itself.
             const Qt::ShortcutContext ctx = shadowed ? Qt::WidgetShortcut : Qt::WindowShortcut;
-            if (a->shortcutContext() != ctx)
-                a->setShortcutContext(ctx);
+            if (a->shortcutContext() != ctx) a->setShortcutContext(ctx);
             if (!shadowed)
                 for (const QKeySequence &k : keys)
                     taken.insert(k);
@@ -242,14 +224,12 @@ bool ActionList::eventFilter(QObject *watched, QEvent *event)
 
 void setActionImageIndex(QAction *action, int index)
 {
-    if (action)
-        action->setProperty("imageIndex", index);
+    if (action) action->setProperty("imageIndex", index);
 }
 
 int actionImageIndex(const QAction *action)
 {
-    if (!action)
-        return -1;
+    if (!action) return -1;
     bool ok = false;
     const int i = action->property("imageIndex").toInt(&ok);
     return ok ? i : -1;

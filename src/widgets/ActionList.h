@@ -33,14 +33,14 @@ public:
 
     // Creates an action with that objectName, text, hint (tool tip and status tip) and image index.
     QAction *addAction(const QString &objectName, const QString &text, int imageIndex = -1);
-    void addAction(QAction *action);  // takes an existing action (not re-parented)
+    void addAction(QAction *action); // takes an existing action (not re-parented)
     const QList<QAction *> &actions() const { return m_actions; }
     QAction *action(const QString &objectName) const;
 
-    void setOnExecute(QAction *action, Handler handler);  // empty: no execute handler
+    void setOnExecute(QAction *action, Handler handler); // empty: no execute handler
     bool hasOnExecute(QAction *action) const;
     Handler onExecute(QAction *action) const;
-    void setOnUpdate(QAction *action, Handler handler);  // empty: no update handler
+    void setOnUpdate(QAction *action, Handler handler); // empty: no update handler
     Handler onUpdate(QAction *action) const;
 
     // Runs the update handler and then, when the action is enabled and has an execute handler,
@@ -58,7 +58,7 @@ public:
 
     // Window order of the lists for shortcut precedence.
     void moveToFront();
-    int positionInWindow() const;  // 0-based; -1 when the list has no window
+    int positionInWindow() const; // 0-based; -1 when the list has no window
     static QList<ActionList *> listsOfWindow(const QWidget *window);
 
 private:
@@ -72,7 +72,7 @@ private:
     QList<QAction *> m_actions;
     QHash<QAction *, Handler> m_execute;
     QHash<QAction *, Handler> m_update;
-    int m_order = 0;  // smaller first within a window
+    int m_order = 0; // smaller first within a window
     bool m_running = false;
 };
 

@@ -25,7 +25,7 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setSortingEnabled(false);
-    setShowGrid(false);  // the cells draw their lines
+    setShowGrid(false); // the cells draw their lines
     m_fixedColor = palette().color(QPalette::Button);
 
     m_frozen = new DBGridFrozenView(this);
@@ -60,8 +60,7 @@ qnfa::DataSet *DBGridEh::dataSet() const
 
 void DBGridEh::setDataSource(qnfa::DataSource *source)
 {
-    if (m_source == source)
-        return;
+    if (m_source == source) return;
     for (const auto &c : std::as_const(m_sourceConnections))
         disconnect(c);
     m_sourceConnections.clear();
@@ -93,9 +92,7 @@ void DBGridEh::onDataSetReplaced()
             viewport()->update();
             m_frozen->viewport()->update();
         });
-        m_sourceConnections << connect(ds, &QObject::destroyed, this, [this] {
-            m_model->reload();
-        });
+        m_sourceConnections << connect(ds, &QObject::destroyed, this, [this] { m_model->reload(); });
     }
     m_model->reload();
     syncCurrentFromDataSet();
@@ -103,8 +100,7 @@ void DBGridEh::onDataSetReplaced()
 
 void DBGridEh::syncCurrentFromDataSet()
 {
-    if (m_syncing)
-        return;
+    if (m_syncing) return;
     qnfa::DataSet *ds = dataSet();
     const int recNo = ds && ds->isOpen() ? ds->recNo() : 0;
     m_syncing = true;
@@ -124,8 +120,7 @@ void DBGridEh::syncCurrentFromDataSet()
         if (col >= 0) {
             const QModelIndex idx = m_model->index(recNo - 1, col);
             QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
-            if (m_rowSelect)
-                flags |= QItemSelectionModel::Rows;
+            if (m_rowSelect) flags |= QItemSelectionModel::Rows;
             selectionModel()->setCurrentIndex(idx, flags);
             scrollTo(idx);
         }
@@ -138,14 +133,12 @@ void DBGridEh::syncCurrentFromDataSet()
 
 void DBGridEh::updateRow(int row)
 {
-    if (row < 0)
-        return;
+    if (row < 0) return;
     const int y = rowViewportPosition(row);
     const int h = QTableView::rowHeight(row);
     viewport()->update(QRect(0, y, viewport()->width(), h));
     verticalHeader()->viewport()->update(QRect(0, y, verticalHeader()->width(), h));
-    if (m_frozen)
-        m_frozen->viewport()->update(QRect(0, y, m_frozen->viewport()->width(), h));
+    if (m_frozen) m_frozen->viewport()->update(QRect(0, y, m_frozen->viewport()->width(), h));
 }
 
 void DBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -154,8 +147,7 @@ void DBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &pre
     // The row highlight moves: repaint the two rows only.
     updateRow(previous.row());
     updateRow(current.row());
-    if (m_syncing || !current.isValid())
-        return;
+    if (m_syncing || !current.isValid()) return;
     qnfa::DataSet *ds = dataSet();
     if (ds && ds->isOpen() && ds->recNo() != current.row() + 1) {
         m_syncing = true;
@@ -194,8 +186,7 @@ DBGridColumnEh *DBGridEh::insertColumn(int index, const QString &fieldName)
 void DBGridEh::removeColumn(DBGridColumnEh *column)
 {
     const int index = int(m_columns.indexOf(column));
-    if (index < 0)
-        return;
+    if (index < 0) return;
     m_model->removeColumnAt(index);
     column->m_grid = nullptr;
     column->deleteLater();
@@ -211,8 +202,7 @@ void DBGridEh::clearColumns()
 
 void DBGridEh::moveColumn(int from, int to)
 {
-    if (from < 0 || from >= columnCount() || to < 0 || to >= columnCount() || from == to)
-        return;
+    if (from < 0 || from >= columnCount() || to < 0 || to >= columnCount() || from == to) return;
     const QModelIndex cur = currentIndex();
     DBGridColumnEh *curCol = cur.isValid() ? m_columns.value(cur.column()) : nullptr;
     m_model->moveColumnTo(from, to);
@@ -229,8 +219,7 @@ void DBGridEh::moveColumn(int from, int to)
 DBGridColumnEh *DBGridEh::findColumn(const QString &fieldName) const
 {
     for (DBGridColumnEh *c : m_columns)
-        if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return c;
+        if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return c;
     return nullptr;
 }
 
@@ -243,13 +232,11 @@ void DBGridEh::createColumnsFromFields()
 {
     clearColumns();
     qnfa::DataSet *ds = dataSet();
-    if (!ds || !ds->isOpen())
-        return;
+    if (!ds || !ds->isOpen()) return;
     for (int i = 0; i < ds->fieldCount(); ++i) {
         const qnfa::FieldDef &f = ds->fieldDef(i);
         DBGridColumnEh *c = addColumn(f.name, f.name, 80);
-        if (f.isInteger() || f.isFloat() || f.isDecimal())
-            c->m_alignment = Qt::AlignRight;
+        if (f.isInteger() || f.isFloat() || f.isDecimal()) c->m_alignment = Qt::AlignRight;
     }
     applyColumnLayout();
 }
@@ -269,27 +256,23 @@ QString DBGridEh::selectedField() const
 void DBGridEh::setSelectedField(const QString &fieldName)
 {
     DBGridColumnEh *c = findColumn(fieldName);
-    if (!c)
-        return;
+    if (!c) return;
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;
-    if (row < m_model->rowCount())
-        setCurrentIndex(m_model->index(row, c->index()));
+    if (row < m_model->rowCount()) setCurrentIndex(m_model->index(row, c->index()));
 }
 
 QString DBGridEh::currentCellText() const
 {
     DBGridColumnEh *c = selectedColumn();
     qnfa::DataSet *ds = dataSet();
-    if (!c || !ds || !ds->isOpen() || ds->recNo() <= 0)
-        return {};
+    if (!c || !ds || !ds->isOpen() || ds->recNo() <= 0) return {};
     return c->displayText(ds->recNo());
 }
 
 void DBGridEh::columnChanged(DBGridColumnEh *column, bool layout)
 {
     const int index = column->index();
-    if (index < 0)
-        return;
+    if (index < 0) return;
     if (layout) {
         applyColumnToViews(index);
         fitAutoWidthColumns();
@@ -304,8 +287,7 @@ void DBGridEh::columnChanged(DBGridColumnEh *column, bool layout)
 void DBGridEh::applyColumnToViews(int index)
 {
     DBGridColumnEh *c = column(index);
-    if (!c)
-        return;
+    if (!c) return;
     m_applyingWidths = true;
     setColumnHidden(index, !c->visible());
     setColumnWidth(index, c->width());
@@ -324,16 +306,12 @@ void DBGridEh::applyColumnLayout()
 
 void DBGridEh::onSectionResized(int logical, int newSize)
 {
-    if (m_applyingWidths)
-        return;
+    if (m_applyingWidths) return;
     DBGridColumnEh *c = column(logical);
-    if (!c)
-        return;
+    if (!c) return;
     int w = newSize;
-    if (c->minWidth() > 0)
-        w = qMax(w, c->minWidth());
-    if (c->maxWidth() > 0)
-        w = qMin(w, c->maxWidth());
+    if (c->minWidth() > 0) w = qMax(w, c->minWidth());
+    if (c->maxWidth() > 0) w = qMin(w, c->maxWidth());
     c->m_width = w;
     applyColumnToViews(logical);
     updateFrozenGeometry();
@@ -342,37 +320,29 @@ void DBGridEh::onSectionResized(int logical, int newSize)
 void DBGridEh::onTitleClicked(int logical)
 {
     DBGridColumnEh *c = column(logical);
-    if (!c)
-        return;
+    if (!c) return;
     emit titleClick(c);
-    if (m_titleButtons)
-        emit titleBtnClick(c);
+    if (m_titleButtons) emit titleBtnClick(c);
 }
 
 void DBGridEh::fitAutoWidthColumns()
 {
-    if (!m_autoFit || m_columns.isEmpty())
-        return;
+    if (!m_autoFit || m_columns.isEmpty()) return;
     const int avail = viewport()->width();
     int fixed = 0, flexible = 0;
     for (DBGridColumnEh *c : std::as_const(m_columns)) {
-        if (!c->visible())
-            continue;
+        if (!c->visible()) continue;
         (c->autoWidth() ? flexible : fixed) += c->width();
     }
-    if (flexible <= 0 || avail <= fixed)
-        return;
+    if (flexible <= 0 || avail <= fixed) return;
     const double scale = double(avail - fixed) / flexible;
     m_applyingWidths = true;
     for (int i = 0; i < columnCount(); ++i) {
         DBGridColumnEh *c = m_columns.at(i);
-        if (!c->visible() || !c->autoWidth())
-            continue;
+        if (!c->visible() || !c->autoWidth()) continue;
         int w = int(c->width() * scale);
-        if (c->minWidth() > 0)
-            w = qMax(w, c->minWidth());
-        if (c->maxWidth() > 0)
-            w = qMin(w, c->maxWidth());
+        if (c->minWidth() > 0) w = qMax(w, c->minWidth());
+        if (c->maxWidth() > 0) w = qMin(w, c->maxWidth());
         setColumnWidth(i, w);
         m_frozen->setColumnWidth(i, w);
     }
@@ -389,8 +359,7 @@ void DBGridEh::setReadOnly(bool on)
 void DBGridEh::setFrozenCols(int count)
 {
     count = qMax(0, count);
-    if (m_frozenCols == count)
-        return;
+    if (m_frozenCols == count) return;
     m_frozenCols = count;
     applyColumnLayout();
 }
@@ -403,8 +372,7 @@ void DBGridEh::setTitleButtons(bool on)
 
 void DBGridEh::setIndicator(bool on)
 {
-    if (m_indicator == on)
-        return;
+    if (m_indicator == on) return;
     m_indicator = on;
     verticalHeader()->setVisible(on);
     updateGeometries();
@@ -503,8 +471,7 @@ QTableView *DBGridEh::frozenView() const
 
 int DBGridEh::drawingRecNo() const
 {
-    if (m_drawingRecNo > 0)
-        return m_drawingRecNo;
+    if (m_drawingRecNo > 0) return m_drawingRecNo;
     qnfa::DataSet *ds = dataSet();
     return ds ? ds->recNo() : 0;
 }
@@ -512,8 +479,7 @@ int DBGridEh::drawingRecNo() const
 QVariant DBGridEh::drawingValue(const QString &fieldName) const
 {
     qnfa::DataSet *ds = dataSet();
-    if (!ds || !ds->isOpen())
-        return {};
+    if (!ds || !ds->isOpen()) return {};
     const int f = ds->fieldIndex(fieldName);
     const int recNo = drawingRecNo();
     return f >= 0 && recNo > 0 ? ds->value(recNo, f) : QVariant();
@@ -522,8 +488,7 @@ QVariant DBGridEh::drawingValue(const QString &fieldName) const
 QString DBGridEh::drawingText(const QString &fieldName) const
 {
     qnfa::DataSet *ds = dataSet();
-    if (!ds || !ds->isOpen())
-        return {};
+    if (!ds || !ds->isOpen()) return {};
     const int f = ds->fieldIndex(fieldName);
     const int recNo = drawingRecNo();
     return f >= 0 && recNo > 0 ? ds->text(recNo, f) : QString();
@@ -553,8 +518,7 @@ DBGridEh::GridCoord DBGridEh::cellAt(const QPoint &p) const
 int DBGridEh::recNoAt(const QPoint &p) const
 {
     const QRect vp = viewport()->geometry();
-    if (p.y() < vp.top() || p.y() > vp.bottom())
-        return 0;
+    if (p.y() < vp.top() || p.y() > vp.bottom()) return 0;
     const int row = rowAt(p.y() - vp.top());
     return row >= 0 ? row + 1 : 0;
 }
@@ -562,8 +526,7 @@ int DBGridEh::recNoAt(const QPoint &p) const
 DBGridColumnEh *DBGridEh::gridColumnAt(const QPoint &p) const
 {
     const QRect vp = viewport()->geometry();
-    if (p.x() < vp.left() || p.x() > vp.right())
-        return nullptr;
+    if (p.x() < vp.left() || p.x() > vp.right()) return nullptr;
     if (m_frozen->isVisible()) {
         const QRect fg = m_frozen->geometry();
         if (p.x() >= fg.left() && p.x() < fg.left() + m_frozen->frozenWidth()) {
@@ -576,8 +539,7 @@ DBGridColumnEh *DBGridEh::gridColumnAt(const QPoint &p) const
 
 QRect DBGridEh::cellRect(int col, int recNo) const
 {
-    if (recNo <= 0 || recNo > m_model->rowCount() || !column(col) || !column(col)->visible())
-        return {};
+    if (recNo <= 0 || recNo > m_model->rowCount() || !column(col) || !column(col)->visible()) return {};
     const QModelIndex idx = m_model->index(recNo - 1, col);
     if (col < m_frozenCols && m_frozen->isVisible()) {
         QRect r = m_frozen->visualRect(idx);
@@ -594,8 +556,7 @@ void DBGridEh::updateGeometries()
 
 void DBGridEh::updateFrozenGeometry()
 {
-    if (!m_frozen)
-        return;
+    if (!m_frozen) return;
     const int w = m_frozenCols > 0 ? m_frozen->frozenWidth() : 0;
     if (w <= 0) {
         m_frozen->hide();
@@ -619,8 +580,7 @@ void DBGridEh::resizeEvent(QResizeEvent *event)
 void DBGridEh::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
-    if (dy)
-        m_frozen->viewport()->update();
+    if (dy) m_frozen->viewport()->update();
 }
 
 void DBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -641,8 +601,7 @@ QModelIndex DBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
     if (m_frozen && m_frozen->isVisible() && current.isValid() && current.column() >= m_frozenCols) {
         const int fw = m_frozen->frozenWidth();
         const int left = visualRect(current).topLeft().x();
-        if (left < fw)
-            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - fw);
+        if (left < fw) horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - fw);
     }
     return current;
 }
@@ -671,8 +630,7 @@ void DBGridEh::keyPressEvent(QKeyEvent *event)
 void DBGridEh::emitMouseDown(QMouseEvent *event, const QPoint &gridPos)
 {
     emit gridMouseDown(event->button(), event->modifiers(), gridPos);
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     const int recNo = recNoAt(gridPos);
     DBGridColumnEh *c = gridColumnAt(gridPos);
     if (recNo > 0 && c) {
@@ -734,8 +692,7 @@ bool DBGridEh::eventFilter(QObject *watched, QEvent *event)
 bool DBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     DBGridColumnEh *c = column(index.column());
-    if (m_readOnly || !c || c->readOnly() || c->checkBox() || c->fieldIndex() < 0)
-        return false;
+    if (m_readOnly || !c || c->readOnly() || c->checkBox() || c->fieldIndex() < 0) return false;
     return QTableView::edit(index, trigger, event);
 }
 
@@ -744,11 +701,9 @@ void DBGridEh::toggleCheckCell(int recNo, int col)
     DBGridColumnEh *c = column(col);
     qnfa::DataSet *ds = dataSet();
     const int field = c ? c->fieldIndex() : -1;
-    if (!ds || field < 0)
-        return;
+    if (!ds || field < 0) return;
     const bool now = c->checkState(recNo);
-    if (ds->recNo() != recNo)
-        ds->setRecNo(recNo);
+    if (ds->recNo() != recNo) ds->setRecNo(recNo);
     const qnfa::FieldDef &def = ds->fieldDef(field);
     ds->edit();
     if (def.isText())

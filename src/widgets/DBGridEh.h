@@ -16,7 +16,7 @@ class QPainter;
 namespace qnfa {
 class DataSet;
 class DataSource;
-}  // namespace qnfa
+} // namespace qnfa
 
 class DBGridEh;
 class DBGridModel;
@@ -38,33 +38,33 @@ class DBGridColumnEh : public QObject
     Q_OBJECT
 public:
     DBGridEh *grid() const { return m_grid; }
-    int index() const;  // position in the grid's collection
-    void setIndex(int index);  // moves the column; out of range: nothing
+    int index() const;        // position in the grid's collection
+    void setIndex(int index); // moves the column; out of range: nothing
 
     QString fieldName() const { return m_fieldName; }
     void setFieldName(const QString &name);
-    int fieldIndex() const;  // index of the field in the grid's dataset, -1 when none
+    int fieldIndex() const; // index of the field in the grid's dataset, -1 when none
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
     Qt::Alignment titleAlignment() const { return m_titleAlignment; }
     void setTitleAlignment(Qt::Alignment a);
-    bool titleEllipsis() const { return m_titleEllipsis; }  // cut a too-wide title with "..."
+    bool titleEllipsis() const { return m_titleEllipsis; } // cut a too-wide title with "..."
     void setTitleEllipsis(bool on);
     // 0 none, 1 descending, 2 ascending (TSortMarkerEh).
     int titleSortMarker() const { return m_sortMarker; }
     void setTitleSortMarker(int marker);
 
     int width() const { return m_width; }
-    void setWidth(int width);  // clamped to min/max width when those are set
-    int minWidth() const { return m_minWidth; }  // 0: no minimum
+    void setWidth(int width);                   // clamped to min/max width when those are set
+    int minWidth() const { return m_minWidth; } // 0: no minimum
     void setMinWidth(int w);
-    int maxWidth() const { return m_maxWidth; }  // 0: no maximum
+    int maxWidth() const { return m_maxWidth; } // 0: no maximum
     void setMaxWidth(int w);
-    bool autoWidth() const { return m_autoWidth; }  // width follows the grid's automatic fitting
+    bool autoWidth() const { return m_autoWidth; } // width follows the grid's automatic fitting
     void setAutoWidth(bool on);
 
-    Qt::Alignment alignment() const { return m_alignment; }  // horizontal part used: left, right, centre
+    Qt::Alignment alignment() const { return m_alignment; } // horizontal part used: left, right, centre
     void setAlignment(Qt::Alignment a);
     bool wordWrap() const { return m_wordWrap; }
     void setWordWrap(bool on);
@@ -94,9 +94,8 @@ public:
     const CheckStateProvider &checkStateProvider() const { return m_checkProvider; }
 
     // Column-level cell parameters (TColumnEh.OnGetCellParams), run after the grid's own hook.
-    using CellParamsHandler =
-        std::function<void(DBGridColumnEh *column, QFont &font, QColor &fontColor, QColor &background,
-                           GridDrawState state)>;
+    using CellParamsHandler = std::function<void(DBGridColumnEh *column, QFont &font, QColor &fontColor,
+                                                 QColor &background, GridDrawState state)>;
     void setOnGetCellParams(CellParamsHandler h) { m_onCellParams = std::move(h); }
     const CellParamsHandler &onGetCellParams() const { return m_onCellParams; }
 
@@ -155,20 +154,20 @@ public:
     ~DBGridEh() override;
 
     // Binding.
-    void setDataSource(qnfa::DataSource *source);  // not owned
+    void setDataSource(qnfa::DataSource *source); // not owned
     qnfa::DataSource *dataSource() const { return m_source; }
-    qnfa::DataSet *dataSet() const;  // the source's dataset, or none
+    qnfa::DataSet *dataSet() const; // the source's dataset, or none
 
     // Column collection.
     const QList<DBGridColumnEh *> &columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
-    DBGridColumnEh *column(int index) const;  // none when out of range
+    DBGridColumnEh *column(int index) const; // none when out of range
     DBGridColumnEh *addColumn(const QString &fieldName = {}, const QString &title = {}, int width = 64);
     DBGridColumnEh *insertColumn(int index, const QString &fieldName = {});
-    void removeColumn(DBGridColumnEh *column);  // frees it
+    void removeColumn(DBGridColumnEh *column); // frees it
     void clearColumns();
     void moveColumn(int from, int to);
-    DBGridColumnEh *findColumn(const QString &fieldName) const;  // case-insensitive; none
+    DBGridColumnEh *findColumn(const QString &fieldName) const; // case-insensitive; none
     // One column per field of the dataset (what a grid without a column layout shows).
     void createColumnsFromFields();
     // Index of the column under the grid's current cell, the column's field name (empty when none).
@@ -182,7 +181,7 @@ public:
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
     int frozenCols() const { return m_frozenCols; }
-    void setFrozenCols(int count);  // below 0 is 0
+    void setFrozenCols(int count); // below 0 is 0
     bool titleButtons() const { return m_titleButtons; }
     void setTitleButtons(bool on);
     bool indicator() const { return m_indicator; }
@@ -197,11 +196,11 @@ public:
     void setRowSelect(bool on);
     bool autoFitColWidths() const { return m_autoFit; }
     void setAutoFitColWidths(bool on);
-    bool defaultDrawing() const { return m_defaultDrawing; }  // the grid paints cells before the hook
+    bool defaultDrawing() const { return m_defaultDrawing; } // the grid paints cells before the hook
     void setDefaultDrawing(bool on);
     int rowHeight() const;
     void setRowHeight(int px);
-    QColor fixedColor() const { return m_fixedColor; }  // title and indicator background
+    QColor fixedColor() const { return m_fixedColor; } // title and indicator background
     void setFixedColor(const QColor &c);
     // Column and row lines; the cells draw them (QTableView's own grid is off).
     bool lines() const { return m_lines; }
@@ -241,12 +240,12 @@ public:
     // Geometry in grid coordinates.
     struct GridCoord
     {
-        int col = -1;  // 0 = indicator when shown; -1 outside
-        int row = -1;  // 0 = title row when titles are shown; -1 outside (empty area below the rows)
+        int col = -1; // 0 = indicator when shown; -1 outside
+        int row = -1; // 0 = title row when titles are shown; -1 outside (empty area below the rows)
     };
-    GridCoord cellAt(const QPoint &gridPos) const;  // gridPos in this widget's coordinates
-    QRect cellRect(int column, int recNo) const;     // in this widget's coordinates, empty when hidden
-    int recNoAt(const QPoint &gridPos) const;        // 0 when no data row lies there
+    GridCoord cellAt(const QPoint &gridPos) const; // gridPos in this widget's coordinates
+    QRect cellRect(int column, int recNo) const;   // in this widget's coordinates, empty when hidden
+    int recNoAt(const QPoint &gridPos) const;      // 0 when no data row lies there
     DBGridColumnEh *gridColumnAt(const QPoint &gridPos) const;
 
     // Fits auto-width columns to the viewport (done on resize when autoFitColWidths is on).
@@ -257,14 +256,14 @@ public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
-    void titleBtnClick(DBGridColumnEh *column);  // title clicked while title buttons are on
-    void titleClick(DBGridColumnEh *column);     // any title click
+    void titleBtnClick(DBGridColumnEh *column); // title clicked while title buttons are on
+    void titleClick(DBGridColumnEh *column);    // any title click
     // A mouse press in the grid, after the clicked row became current (OnMouseDown).
     void gridMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &gridPos);
-    void gridDblClick(const QPoint &gridPos);  // a double click anywhere in the grid (OnDblClick)
-    void cellClick(DBGridColumnEh *column);    // a click on a data cell
-    void gridKeyDown(QKeyEvent *event, bool &handled);  // OnKeyDown: set handled to stop the grid's own
-    void gridKeyPress(const QString &text, bool &discard);  // OnKeyPress: set discard to drop the key
+    void gridDblClick(const QPoint &gridPos);              // a double click anywhere in the grid (OnDblClick)
+    void cellClick(DBGridColumnEh *column);                // a click on a data cell
+    void gridKeyDown(QKeyEvent *event, bool &handled);     // OnKeyDown: set handled to stop the grid's own
+    void gridKeyPress(const QString &text, bool &discard); // OnKeyPress: set discard to drop the key
     void columnsChanged();
 
 protected:

@@ -13,21 +13,18 @@ int DBGridColumnEh::index() const
 void DBGridColumnEh::setIndex(int index)
 {
     const int from = this->index();
-    if (!m_grid || from < 0 || index < 0 || index >= m_grid->columnCount() || index == from)
-        return;
+    if (!m_grid || from < 0 || index < 0 || index >= m_grid->columnCount() || index == from) return;
     m_grid->moveColumn(from, index);
 }
 
 void DBGridColumnEh::changed(bool layout)
 {
-    if (m_grid)
-        m_grid->columnChanged(this, layout);
+    if (m_grid) m_grid->columnChanged(this, layout);
 }
 
 void DBGridColumnEh::setFieldName(const QString &name)
 {
-    if (m_fieldName == name)
-        return;
+    if (m_fieldName == name) return;
     m_fieldName = name;
     m_fieldCacheGen = 0;
     changed(false);
@@ -36,8 +33,7 @@ void DBGridColumnEh::setFieldName(const QString &name)
 int DBGridColumnEh::fieldIndex() const
 {
     qnfa::DataSet *ds = m_grid ? m_grid->dataSet() : nullptr;
-    if (!ds || !ds->isOpen() || m_fieldName.isEmpty())
-        return -1;
+    if (!ds || !ds->isOpen() || m_fieldName.isEmpty()) return -1;
     const quint64 gen = m_grid->gridModel()->generation();
     if (m_fieldCacheGen != gen) {
         m_fieldIndexCache = ds->fieldIndex(m_fieldName);
@@ -48,8 +44,7 @@ int DBGridColumnEh::fieldIndex() const
 
 void DBGridColumnEh::setTitle(const QString &title)
 {
-    if (m_title == title)
-        return;
+    if (m_title == title) return;
     m_title = title;
     changed(false);
 }
@@ -68,23 +63,18 @@ void DBGridColumnEh::setTitleEllipsis(bool on)
 
 void DBGridColumnEh::setTitleSortMarker(int marker)
 {
-    if (marker < 0 || marker > 2)
-        marker = 0;
-    if (m_sortMarker == marker)
-        return;
+    if (marker < 0 || marker > 2) marker = 0;
+    if (m_sortMarker == marker) return;
     m_sortMarker = marker;
     changed(false);
 }
 
 void DBGridColumnEh::setWidth(int width)
 {
-    if (m_minWidth > 0 && width < m_minWidth)
-        width = m_minWidth;
-    if (m_maxWidth > 0 && width > m_maxWidth)
-        width = m_maxWidth;
+    if (m_minWidth > 0 && width < m_minWidth) width = m_minWidth;
+    if (m_maxWidth > 0 && width > m_maxWidth) width = m_maxWidth;
     width = qMax(0, width);
-    if (m_width == width)
-        return;
+    if (m_width == width) return;
     m_width = width;
     changed(true);
 }
@@ -133,8 +123,7 @@ void DBGridColumnEh::setCheckBox(bool on)
 
 void DBGridColumnEh::setVisible(bool on)
 {
-    if (m_visible == on)
-        return;
+    if (m_visible == on) return;
     m_visible = on;
     changed(true);
 }
@@ -159,36 +148,29 @@ void DBGridColumnEh::setPickList(const QStringList &texts)
 QString DBGridColumnEh::displayText(int recNo) const
 {
     const int field = fieldIndex();
-    if (field < 0)
-        return {};
+    if (field < 0) return {};
     qnfa::DataSet *ds = m_grid->dataSet();
     const QString text = ds->text(recNo, field);
-    if (m_keyList.isEmpty())
-        return text;
+    if (m_keyList.isEmpty()) return text;
     const int at = int(m_keyList.indexOf(text));
     return at >= 0 && at < m_pickList.size() ? m_pickList.at(at) : QString();
 }
 
 bool DBGridColumnEh::checkState(int recNo) const
 {
-    if (m_checkProvider)
-        return m_checkProvider(recNo);
+    if (m_checkProvider) return m_checkProvider(recNo);
     const int field = fieldIndex();
-    if (field < 0)
-        return false;
+    if (field < 0) return false;
     const QVariant v = m_grid->dataSet()->value(recNo, field);
-    if (!v.isValid() || v.isNull())
-        return false;
+    if (!v.isValid() || v.isNull()) return false;
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-            return true;
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
         bool ok = false;
         const double d = s.toDouble(&ok);
         return ok && d != 0;
     }
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok && d != 0;

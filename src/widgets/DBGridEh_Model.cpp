@@ -26,8 +26,7 @@ int DBGridModel::columnCount(const QModelIndex &parent) const
 QVariant DBGridModel::data(const QModelIndex &index, int role) const
 {
     DBGridColumnEh *c = m_grid->column(index.column());
-    if (!c || index.row() >= m_rows)
-        return {};
+    if (!c || index.row() >= m_rows) return {};
     switch (role) {
     case Qt::DisplayRole:
         return c->displayText(index.row() + 1);
@@ -46,10 +45,8 @@ bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int r
 {
     DBGridColumnEh *c = m_grid->column(index.column());
     qnfa::DataSet *ds = m_grid->dataSet();
-    if (role != Qt::EditRole || !c || !ds || c->fieldIndex() < 0 || index.row() >= m_rows)
-        return false;
-    if (ds->recNo() != index.row() + 1)
-        ds->setRecNo(index.row() + 1);
+    if (role != Qt::EditRole || !c || !ds || c->fieldIndex() < 0 || index.row() >= m_rows) return false;
+    if (ds->recNo() != index.row() + 1) ds->setRecNo(index.row() + 1);
     ds->edit();
     if (!ds->setFieldValue(c->fieldIndex(), value)) {
         ds->cancel();
@@ -63,8 +60,7 @@ bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int r
 QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (DBGridColumnEh *c = m_grid->column(section))
-            return c->title();
+        if (DBGridColumnEh *c = m_grid->column(section)) return c->title();
     return {};
 }
 
@@ -72,8 +68,7 @@ Qt::ItemFlags DBGridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     DBGridColumnEh *c = m_grid->column(index.column());
-    if (!m_grid->readOnly() && c && !c->readOnly() && !c->checkBox())
-        f |= Qt::ItemIsEditable;
+    if (!m_grid->readOnly() && c && !c->readOnly() && !c->checkBox()) f |= Qt::ItemIsEditable;
     return f;
 }
 
@@ -121,14 +116,16 @@ void DBGridModel::moveColumnTo(int from, int to)
 
 DBGridDelegate::DBGridDelegate(DBGridEh *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const
 {
     const bool focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
     m_grid->paintDataCell(*painter, option.rect, index.row() + 1, index.column(),
                           option.state & QStyle::State_Selected, focused);
 }
 
-QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                      const QModelIndex &index) const
 {
     DBGridColumnEh *c = m_grid->column(index.column());
     if (c && !c->pickList().isEmpty()) {
@@ -145,8 +142,7 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
 void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     DBGridColumnEh *c = m_grid->column(index.column());
-    if (!c)
-        return;
+    if (!c) return;
     const int f = c->fieldIndex();
     const QString text = f >= 0 ? m_grid->dataSet()->text(index.row() + 1, f) : QString();
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
@@ -160,13 +156,11 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     DBGridColumnEh *c = m_grid->column(index.column());
-    if (!c)
-        return;
+    if (!c) return;
     if (auto *box = qobject_cast<QComboBox *>(editor)) {
         const int i = box->currentIndex();
         const QStringList &keys = c->keyList().isEmpty() ? c->pickList() : c->keyList();
-        if (i >= 0 && i < keys.size())
-            model->setData(index, keys.at(i));
+        if (i >= 0 && i < keys.size()) model->setData(index, keys.at(i));
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         model->setData(index, edit->text());
     }
@@ -191,7 +185,7 @@ DBGridFrozenView::DBGridFrozenView(DBGridEh *grid) : QTableView(grid), m_grid(gr
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
     setCornerButtonEnabled(false);
-    setShowGrid(false);  // the cells draw their lines
+    setShowGrid(false); // the cells draw their lines
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     horizontalHeader()->viewport()->installEventFilter(grid);
 }
@@ -201,8 +195,7 @@ int DBGridFrozenView::frozenWidth() const
     int w = 0;
     const int n = qMin(m_grid->frozenCols(), m_grid->columnCount());
     for (int i = 0; i < n; ++i)
-        if (!isColumnHidden(i))
-            w += columnWidth(i);
+        if (!isColumnHidden(i)) w += columnWidth(i);
     return w;
 }
 

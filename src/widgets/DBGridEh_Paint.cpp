@@ -11,7 +11,7 @@ QColor blend(const QColor &a, const QColor &b, double t)
     return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
                             a.blueF() * (1 - t) + b.blueF() * t);
 }
-}  // namespace
+} // namespace
 
 const QStaticText *DBGridTextCache::get(const QString &text, const QFont &font, const QFont &gridFont)
 {
@@ -26,14 +26,12 @@ const QStaticText *DBGridTextCache::get(const QString &text, const QFont &font, 
     } else {
         QFont bold = gridFont;
         bold.setBold(true);
-        if (!(font == bold))
-            return nullptr;
+        if (!(font == bold)) return nullptr;
         cache = &m_bold;
     }
     auto it = cache->find(text);
     if (it == cache->end()) {
-        if (cache->size() >= 8192)
-            cache->clear();
+        if (cache->size() >= 8192) cache->clear();
         QStaticText st(text);
         st.setTextFormat(Qt::PlainText);
         st.setPerformanceHint(QStaticText::AggressiveCaching);
@@ -64,16 +62,12 @@ void DBGridEh::paintDataCell(QPainter &painter, const QRect &rect, int recNo, in
 {
     DBGridColumnEh *c = column(col);
     qnfa::DataSet *ds = dataSet();
-    if (!c || !ds || !ds->isOpen() || recNo > ds->recordCount())
-        return;
+    if (!c || !ds || !ds->isOpen() || recNo > ds->recordCount()) return;
     GridDrawState state;
     const bool currentRow = recNo == ds->recNo();
-    if (currentRow)
-        state |= gdCurrentRow | gdSelected;
-    if (selected)
-        state |= gdSelected;
-    if (focused && currentRow)
-        state |= gdFocused;
+    if (currentRow) state |= gdCurrentRow | gdSelected;
+    if (selected) state |= gdSelected;
+    if (focused && currentRow) state |= gdFocused;
 
     QFont font = this->font();
     const QPalette &pal = palette();
@@ -87,12 +81,9 @@ void DBGridEh::paintDataCell(QPainter &painter, const QRect &rect, int recNo, in
     }
 
     m_drawingRecNo = recNo;
-    if (m_onCellParams)
-        m_onCellParams(c, font, fontColor, background, state);
-    if (c->m_onCellParams)
-        c->m_onCellParams(c, font, fontColor, background, state);
-    if (m_defaultDrawing)
-        drawCellContent(painter, rect, c, recNo, background, fontColor, font);
+    if (m_onCellParams) m_onCellParams(c, font, fontColor, background, state);
+    if (c->m_onCellParams) c->m_onCellParams(c, font, fontColor, background, state);
+    if (m_defaultDrawing) drawCellContent(painter, rect, c, recNo, background, fontColor, font);
     if (m_onDrawCell) {
         painter.save();
         painter.setBrush(background);
@@ -120,19 +111,17 @@ void DBGridEh::drawCellContent(QPainter &painter, const QRect &rect, DBGridColum
                                const QColor &background, const QColor &fontColor, const QFont &font) const
 {
     painter.fillRect(rect, background);
-    if (!c)
-        return;
+    if (!c) return;
     if (c->checkBox()) {
         drawCheckBox(painter, rect, c->checkState(recNo), true);
         return;
     }
     const QString text = c->displayText(recNo);
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     const int dx = m_dataCells3D ? 1 : 2;
     const int dy = m_flat ? dx - 1 : dx;
-    const QRect r = m_dataCells3D ? rect.adjusted(1 + dx, 1 + dy, -1 - dx, -1 - dy)
-                                  : rect.adjusted(dx, dy, -dx, -dy);
+    const QRect r =
+        m_dataCells3D ? rect.adjusted(1 + dx, 1 + dy, -1 - dx, -1 - dy) : rect.adjusted(dx, dy, -dx, -dy);
     painter.setFont(font);
     painter.setPen(fontColor);
     if (!c->wordWrap()) {
@@ -146,8 +135,7 @@ void DBGridEh::drawCellContent(QPainter &painter, const QRect &rect, DBGridColum
 void DBGridEh::drawSingleLine(QPainter &painter, const QRect &r, Qt::Alignment align, const QString &text,
                               const QFont &font) const
 {
-    if (!m_textCache)
-        const_cast<DBGridEh *>(this)->m_textCache = std::make_unique<DBGridTextCache>();
+    if (!m_textCache) const_cast<DBGridEh *>(this)->m_textCache = std::make_unique<DBGridTextCache>();
     const QStaticText *st = m_textCache->get(text, font, this->font());
     if (!st) {
         int h = int(align & Qt::AlignHorizontal_Mask);
@@ -219,7 +207,8 @@ void DBGridEh::drawCheckBox(QPainter &painter, const QRect &rect, bool checked, 
 
 // ---- titles --------------------------------------------------------------------------------
 
-DBGridHeader::DBGridHeader(DBGridEh *grid, QWidget *parent) : QHeaderView(Qt::Horizontal, parent), m_grid(grid)
+DBGridHeader::DBGridHeader(DBGridEh *grid, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_grid(grid)
 {
     setSectionsClickable(true);
     setHighlightSections(false);
@@ -231,7 +220,7 @@ DBGridHeader::DBGridHeader(DBGridEh *grid, QWidget *parent) : QHeaderView(Qt::Ho
 
 QSize DBGridHeader::sizeHint() const
 {
-    return QSize(length(), fontMetrics().height() + 6);  // the style's per-section measuring is not needed
+    return QSize(length(), fontMetrics().height() + 6); // the style's per-section measuring is not needed
 }
 
 void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
@@ -246,7 +235,7 @@ void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logica
             const int s = 4;
             const int cx = rect.right() - 8, cy = rect.center().y();
             QPolygon tri;
-            if (marker == 2)  // ascending: point up
+            if (marker == 2) // ascending: point up
                 tri << QPoint(cx - s, cy + s / 2) << QPoint(cx + s, cy + s / 2) << QPoint(cx, cy - s / 2 - 1);
             else
                 tri << QPoint(cx - s, cy - s / 2) << QPoint(cx + s, cy - s / 2) << QPoint(cx, cy + s / 2 + 1);
@@ -263,8 +252,8 @@ void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logica
         if (c->titleEllipsis())
             text = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
         int align = int(c->titleAlignment() & Qt::AlignHorizontal_Mask);
-        painter->drawText(textRect, (align ? align : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine,
-                          text);
+        painter->drawText(textRect,
+                          (align ? align : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }
     painter->restore();
 }

@@ -6,8 +6,8 @@
 #include "DBGridEh.h"
 
 #include <QAbstractTableModel>
-#include <QHeaderView>
 #include <QHash>
+#include <QHeaderView>
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
@@ -24,7 +24,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-    void reload();  // the dataset's rows changed (count or content)
+    void reload(); // the dataset's rows changed (count or content)
     void insertColumnAt(int index, DBGridColumnEh *column);
     void removeColumnAt(int index);
     void moveColumnTo(int from, int to);
@@ -41,7 +41,8 @@ class DBGridDelegate : public QStyledItemDelegate
     Q_OBJECT
 public:
     explicit DBGridDelegate(DBGridEh *grid);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

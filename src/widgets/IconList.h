@@ -15,10 +15,10 @@ public:
     int width() const { return m_size.width(); }
     int height() const { return m_size.height(); }
     int count() const { return int(m_pixmaps.size()); }
-    int add(const QPixmap &pixmap);  // scaled to the list's size when it differs; returns its index
+    int add(const QPixmap &pixmap); // scaled to the list's size when it differs; returns its index
     void clear() { m_pixmaps.clear(); }
-    QPixmap pixmap(int index) const;  // null when out of range
-    QIcon icon(int index) const;      // empty icon when out of range (Qt makes the disabled look)
+    QPixmap pixmap(int index) const; // null when out of range
+    QIcon icon(int index) const;     // empty icon when out of range (Qt makes the disabled look)
 
 private:
     QSize m_size;

@@ -7,7 +7,7 @@
 namespace {
 const char kComponent[] = "_popupComponent";
 const char kLinked[] = "_linkedAction";
-}  // namespace
+} // namespace
 
 PopupMenu::PopupMenu(QWidget *parent) : QMenu(parent)
 {
@@ -22,8 +22,7 @@ void PopupMenu::setOnPopup(PopupHandler handler, const void *tag)
 
 void PopupMenu::runOnPopup()
 {
-    if (m_onPopup)
-        m_onPopup(this);
+    if (m_onPopup) m_onPopup(this);
 }
 
 void PopupMenu::popupFor(QWidget *component, const QPoint &globalPos)
@@ -34,17 +33,14 @@ void PopupMenu::popupFor(QWidget *component, const QPoint &globalPos)
 
 QWidget *PopupMenu::popupComponentOf(const QMenu *menu)
 {
-    if (!menu)
-        return nullptr;
-    if (auto *pm = qobject_cast<const PopupMenu *>(menu))
-        return pm->m_component;
+    if (!menu) return nullptr;
+    if (auto *pm = qobject_cast<const PopupMenu *>(menu)) return pm->m_component;
     return qobject_cast<QWidget *>(menu->property(kComponent).value<QObject *>());
 }
 
 void PopupMenu::setPopupComponentOf(QMenu *menu, QWidget *component)
 {
-    if (!menu)
-        return;
+    if (!menu) return;
     if (auto *pm = qobject_cast<PopupMenu *>(menu))
         pm->m_component = component;
     else
@@ -53,8 +49,7 @@ void PopupMenu::setPopupComponentOf(QMenu *menu, QWidget *component)
 
 void linkMenuItem(QAction *item, QAction *action, const QString &ownCaption)
 {
-    if (!item || !action)
-        return;
+    if (!item || !action) return;
     item->setProperty(kLinked, QVariant::fromValue<QObject *>(action));
     auto sync = [item, action, ownCaption] {
         item->setText(ownCaption.isEmpty() ? action->text() : ownCaption);

@@ -16,7 +16,7 @@ class ToolBar : public QToolBar
 public:
     explicit ToolBar(QWidget *parent = nullptr);
 
-    void setImages(const IconList *images);  // not owned
+    void setImages(const IconList *images); // not owned
     const IconList *images() const { return m_images; }
 
     // A button linked to action; imageIndex -1 takes the action's image index.
@@ -26,8 +26,12 @@ public:
     // Re-links an existing button to another action (TToolButton.Action := ...).
     void linkButton(QToolButton *button, QAction *action, int imageIndex = -1);
     QToolButton *button(const QString &objectName) const;
+    // A fixed size for every button (e.g. 43 x 53); an empty size lets the buttons size themselves.
+    void setButtonSize(const QSize &size);
+    QSize buttonSize() const { return m_buttonSize; }
 
 private:
     void syncButton(QToolButton *button);
     const IconList *m_images = nullptr;
+    QSize m_buttonSize;
 };

@@ -114,6 +114,17 @@ QString xmlAttrEscape(const QString &text)
         case '\'':
             out += QLatin1String("&apos;");
             break;
+        // A raw tab or line break inside an attribute is read back as a blank; as character
+        // references they survive, so multi-line formulas reach the host intact.
+        case '\t':
+            out += QLatin1String("&#9;");
+            break;
+        case '\n':
+            out += QLatin1String("&#10;");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
         default:
             out += c;
             break;

@@ -36,7 +36,8 @@ QNFA_EXPORT void setHostLibraryPath(const QString &directory);
 QNFA_EXPORT QByteArray toAnsi(const QString &text);
 QNFA_EXPORT QString fromAnsi(const QByteArray &bytes);
 
-// Attribute text for XML parameter templates: & < > " ' become entity references.
+// Attribute text for XML parameter templates: & < > " ' become entity references, tab, LF and CR
+// character references (so that they are not read back as blanks).
 QNFA_EXPORT QString xmlAttrEscape(const QString &text);
 // Text for SQL literals: each single quote doubled.
 QNFA_EXPORT QString sqlQuote(const QString &text);

@@ -29,7 +29,9 @@ QPixmap drawGlyph(bool ok, bool enabled)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = !enabled ? QColor(0xA0, 0xA0, 0xA0) : ok ? QColor(0x1E, 0x8C, 0x2E) : QColor(0xC8, 0x28, 0x28);
+    const QColor colour = !enabled ? QColor(0xA0, 0xA0, 0xA0)
+                          : ok     ? QColor(0x1E, 0x8C, 0x2E)
+                                   : QColor(0xC8, 0x28, 0x28);
     QPen pen(colour, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
     if (ok) {
@@ -53,19 +55,16 @@ bool isWindowedControl(const QWidget *w)
 
 void collectFocusChain(QWidget *w, QList<QWidget *> &out)
 {
-    if (w->focusPolicy() & Qt::TabFocus)
-        out.append(w);
+    if (w->focusPolicy() & Qt::TabFocus) out.append(w);
     // Descendants in their present focus-chain order.
     QList<QWidget *> inside;
     for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain()) {
-        if (w->isAncestorOf(n) && (n->focusPolicy() & Qt::TabFocus) && !inside.contains(n))
-            inside.append(n);
-        if (inside.size() > 10000)
-            break;
+        if (w->isAncestorOf(n) && (n->focusPolicy() & Qt::TabFocus) && !inside.contains(n)) inside.append(n);
+        if (inside.size() > 10000) break;
     }
     out.append(inside);
 }
-}  // namespace
+} // namespace
 
 TBaseDialogForm::TBaseDialogForm(QWidget *parent) : QDialog(parent), ui(new Ui::TBaseDialogForm)
 {
@@ -157,13 +156,11 @@ int TBaseDialogForm::CompareControlPos(void *a, void *b)
 {
     auto *wa = static_cast<QWidget *>(a);
     auto *wb = static_cast<QWidget *>(b);
-    if (!wa || !wb || wa == wb)
-        return 0;
+    if (!wa || !wb || wa == wb) return 0;
     const QWidget *form = wa->window();
     const QPoint pa = wa->mapTo(form, QPoint(0, 0));
     const QPoint pb = wb->mapTo(form, QPoint(0, 0));
-    if (pa.y() != pb.y())
-        return pa.y() - pb.y();
+    if (pa.y() != pb.y()) return pa.y() - pb.y();
     return pa.x() - pb.x();
 }
 
@@ -176,22 +173,18 @@ int TBaseDialogForm::TabOrder(const QWidget *control)
 
 void TBaseDialogForm::ArrangeTabOrder()
 {
-    if (layout())
-        layout()->activate();
-    if (PanelClient->layout())
-        PanelClient->layout()->activate();
+    if (layout()) layout()->activate();
+    if (PanelClient->layout()) PanelClient->layout()->activate();
     QList<void *> controls;
     auto take = [&controls](QWidget *parent, QWidget *skip) {
         for (QObject *o : parent->children()) {
             auto *w = qobject_cast<QWidget *>(o);
-            if (w && w != skip && isWindowedControl(w))
-                controls.append(w);
+            if (w && w != skip && isWindowedControl(w)) controls.append(w);
         }
     };
     take(this, PanelClient);
     take(PanelClient, nullptr);
-    if (controls.size() > 1)
-        qnlib::doListSort(controls, &TBaseDialogForm::CompareControlPos);
+    if (controls.size() > 1) qnlib::doListSort(controls, &TBaseDialogForm::CompareControlPos);
     QList<QWidget *> chain;
     for (int i = 0; i < controls.size(); ++i) {
         auto *w = static_cast<QWidget *>(controls.at(i));
@@ -220,8 +213,7 @@ void TBaseDialogForm::centreOnMainWindow()
 void TBaseDialogForm::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        if (!m_created)
-            FormCreate();
+        if (!m_created) FormCreate();
         centreOnMainWindow();
         FormShow();
     }

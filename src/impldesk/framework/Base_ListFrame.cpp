@@ -61,7 +61,8 @@ void TBaseListFrame::createActions()
         {&TBaseListFrame::acClose, "acClose", "关闭", 3},
     };
     for (const Def &d : defs)
-        this->*(d.member) = ActionList1->addAction(QString::fromLatin1(d.name), QString::fromUtf8(d.caption), d.image);
+        this->*(d.member) =
+            ActionList1->addAction(QString::fromLatin1(d.name), QString::fromUtf8(d.caption), d.image);
 
     acAdd->setShortcut(QKeySequence(Qt::Key_Insert));
     acOpen->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
@@ -74,8 +75,7 @@ void TBaseListFrame::createActions()
         a->setEnabled(false);
     }
     for (QAction *a : ActionList1->actions())
-        if (a->toolTip().isEmpty() && !a->text().isEmpty())
-            a->setToolTip(a->text());
+        if (a->toolTip().isEmpty() && !a->text().isEmpty()) a->setToolTip(a->text());
 
     auto on = [this](QAction *a, void (TBaseListFrame::*fn)()) {
         ActionList1->setOnExecute(a, [this, fn](QAction *) { (this->*fn)(); });
@@ -147,9 +147,10 @@ void TBaseListFrame::wireGrid()
     DBGridEh1->setFont(gridFont());
     setFont(gridFont());
     DBGridEh1->setRowHeight(DBGridEh1->fontMetrics().height() + 5);
-    DBGridEh1->setOnGetCellParams([this](DBGridColumnEh *c, QFont &f, QColor &fc, QColor &bg, GridDrawState s) {
-        DBGridEh1GetCellParams(DBGridEh1, c, f, fc, bg, s);
-    });
+    DBGridEh1->setOnGetCellParams(
+        [this](DBGridColumnEh *c, QFont &f, QColor &fc, QColor &bg, GridDrawState s) {
+            DBGridEh1GetCellParams(DBGridEh1, c, f, fc, bg, s);
+        });
     DBGridEh1->setOnDrawColumnCell(
         [this](QPainter &p, const QRect &r, int dataCol, DBGridColumnEh *c, GridDrawState s) {
             DBGridEh1DrawColumnCell(DBGridEh1, p, r, dataCol, c, s);
@@ -176,8 +177,7 @@ bool TBaseListFrame::FindEnabled() const
 
 void TBaseListFrame::SetFindEnabled(bool value)
 {
-    if (value == FindEnabled())
-        return;
+    if (value == FindEnabled()) return;
     if (value)
         ActionList1->setOnExecute(acFind, [this](QAction *) { acFindExecute(); });
     else
@@ -206,33 +206,26 @@ void TBaseListFrame::SetVerifyModes(TVerifyModes) {}
 QVariant TBaseListFrame::NodeIDForAction(bool firstSelectedOnly) const
 {
     if (FSelection) {
-        if (FSelection->Count() > 0)
-            return FSelection->Get(0);
-        if (firstSelectedOnly)
-            return {};
+        if (FSelection->Count() > 0) return FSelection->Get(0);
+        if (firstSelectedOnly) return {};
     }
     return GetCurrentNodeID();
 }
 
 void TBaseListFrame::runNodeAction(const TEditNodeEvent &event, bool firstSelectedOnly, bool reload)
 {
-    if (!event)
-        return;
+    if (!event) return;
     const QVariant key = NodeIDForAction(firstSelectedOnly);
-    if (!key.isValid())
-        return;
+    if (!key.isValid()) return;
     const bool result = event(key);
-    if (reload && result)
-        RefreshData(key);
+    if (reload && result) RefreshData(key);
 }
 
 void TBaseListFrame::acAddExecute()
 {
-    if (!m_onAddNode)
-        return;
+    if (!m_onAddNode) return;
     QVariant key;
-    if (m_onAddNode(key))
-        RefreshData(key);
+    if (m_onAddNode(key)) RefreshData(key);
 }
 
 void TBaseListFrame::acOpenExecute()
@@ -278,8 +271,7 @@ void TBaseListFrame::acFindExecute()
 void TBaseListFrame::acCloseExecute()
 {
     QWidget *form = window();
-    if (form && form != this)
-        form->close();
+    if (form && form != this) form->close();
 }
 
 static bool hasRows(const qnfa::DataSet *ds)
@@ -289,16 +281,14 @@ static bool hasRows(const qnfa::DataSet *ds)
 
 void TBaseListFrame::acSelectUpdate(QAction *Sender)
 {
-    if (!Sender)
-        return;
+    if (!Sender) return;
     const bool selectionOk = !FSelection || FSelection->Count() > 0;
     Sender->setEnabled(hasRows(dataSet()) && ActionList1->hasOnExecute(Sender) && selectionOk);
 }
 
 void TBaseListFrame::acFindUpdate(QAction *Sender)
 {
-    if (Sender)
-        Sender->setEnabled(hasRows(dataSet()) && ActionList1->hasOnExecute(Sender));
+    if (Sender) Sender->setEnabled(hasRows(dataSet()) && ActionList1->hasOnExecute(Sender));
 }
 
 // ---- grid events ---------------------------------------------------------------------------
@@ -311,11 +301,9 @@ void TBaseListFrame::GridListDblClick()
 void TBaseListFrame::GridListDblClickAt(const QPoint &gridPos)
 {
     const DBGridEh::GridCoord cell = DBGridEh1->cellAt(gridPos);
-    if (cell.col < 0 || cell.row < (DBGridEh1->showTitles() ? 1 : 0))
-        return;
+    if (cell.col < 0 || cell.row < (DBGridEh1->showTitles() ? 1 : 0)) return;
     auto runEntry = [this](QAction *entry, QAction *fallback) {
-        if (PopupMenu1->defaultAction() != entry)
-            return;
+        if (PopupMenu1->defaultAction() != entry) return;
         if (QAction *a = linkedAction(entry))
             ActionList::executeAction(a);
         else
@@ -327,13 +315,11 @@ void TBaseListFrame::GridListDblClickAt(const QPoint &gridPos)
 
 void TBaseListFrame::DBGridEh1KeyDown(QKeyEvent *event, bool &handled)
 {
-    if (!(event->modifiers() & Qt::ControlModifier) || event->key() != Qt::Key_C)
-        return;
+    if (!(event->modifiers() & Qt::ControlModifier) || event->key() != Qt::Key_C) return;
     handled = true;
     const QString field = DBGridEh1->selectedField();
     qnfa::DataSet *ds = DBGridEh1->dataSet();
-    if (field.isEmpty() || !hasRows(ds))
-        return;
+    if (field.isEmpty() || !hasRows(ds)) return;
     if (DBGridColumnEh *c = DBGridEh1->findColumn(field))
         QApplication::clipboard()->setText(c->displayText(ds->recNo()));
 }
@@ -349,8 +335,6 @@ void TBaseListFrame::SetZOrder(bool TopMost)
         setFocus(Qt::OtherFocusReason);
     else if (DBGridEh1->isVisible() && DBGridEh1->isEnabled())
         DBGridEh1->setFocus(Qt::OtherFocusReason);
-    if (window() == this)
-        return;
-    if (ActionList1->positionInWindow() >= 1)
-        ActionList1->moveToFront();
+    if (window() == this) return;
+    if (ActionList1->positionInWindow() >= 1) ActionList1->moveToFront();
 }

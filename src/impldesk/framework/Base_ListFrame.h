@@ -18,7 +18,7 @@ class PopupMenu;
 namespace qnfa {
 class DataSet;
 class DataSource;
-}  // namespace qnfa
+} // namespace qnfa
 namespace qnlib {
 class TVariantList;
 }
@@ -28,9 +28,10 @@ class TBaseListFrame;
 
 // Event types of the list frame. The row key NodeID is Null (an invalid QVariant) when there is no
 // row, a plain value for one key field, a QVariantList of n values for n >= 2 key fields.
-using TRefreshEvent = std::function<void(qnfa::DataSet *&ADataSet)>;  // in: bound now (maybe none); out: to show
-using TAddNodeEvent = std::function<bool(QVariant &NodeID)>;            // in: Null; out: key of the new row
-using TEditNodeEvent = std::function<bool(const QVariant &NodeID)>;     // true: the list must be reloaded
+using TRefreshEvent =
+    std::function<void(qnfa::DataSet *&ADataSet)>;           // in: bound now (maybe none); out: to show
+using TAddNodeEvent = std::function<bool(QVariant &NodeID)>; // in: Null; out: key of the new row
+using TEditNodeEvent = std::function<bool(const QVariant &NodeID)>; // true: the list must be reloaded
 using TCanSelectEvent = std::function<void(const QVariant &NodeID, bool &CanSelect)>;
 using TMultiSelectAction = std::function<void(QObject *Sender, QVariant &ASelects, const QString &act)>;
 // A menu entry's click handler (FindMenuItemPath).
@@ -66,19 +67,19 @@ public:
     qnfa::DataSource *dsData = nullptr;
     ActionList *ActionList1 = nullptr;
     PopupMenu *PopupMenu1 = nullptr;
-    const IconList *ImageList = nullptr;  // 31 pictures of 36 x 34 for the owners' tool bars
+    const IconList *ImageList = nullptr; // 31 pictures of 36 x 34 for the owners' tool bars
 
     // Actions, in the order of the action list.
-    QAction *acAdd = nullptr;       // "新建", image 15, Ins
-    QAction *acOpen = nullptr;      // "查看", image 17, Enter; hidden until OnOpenNode is set
-    QAction *acEdit = nullptr;      // "编辑", image 8 (its menu entry: F2)
-    QAction *acDel = nullptr;       // "删除", image 0, Del
-    QAction *acUndo = nullptr;      // "撤销", image 0; hidden, disabled
-    QAction *acVerify = nullptr;    // "复核", image 1; hidden, disabled
-    QAction *acUnVerify = nullptr;  // "取消复核", image 2; hidden, disabled
-    QAction *acRefresh = nullptr;   // "刷新", image 20, F5
-    QAction *acFind = nullptr;      // "查找", image 17, Ctrl+F
-    QAction *acClose = nullptr;     // "关闭", image 3
+    QAction *acAdd = nullptr;      // "新建", image 15, Ins
+    QAction *acOpen = nullptr;     // "查看", image 17, Enter; hidden until OnOpenNode is set
+    QAction *acEdit = nullptr;     // "编辑", image 8 (its menu entry: F2)
+    QAction *acDel = nullptr;      // "删除", image 0, Del
+    QAction *acUndo = nullptr;     // "撤销", image 0; hidden, disabled
+    QAction *acVerify = nullptr;   // "复核", image 1; hidden, disabled
+    QAction *acUnVerify = nullptr; // "取消复核", image 2; hidden, disabled
+    QAction *acRefresh = nullptr;  // "刷新", image 20, F5
+    QAction *acFind = nullptr;     // "查找", image 17, Ctrl+F
+    QAction *acClose = nullptr;    // "关闭", image 3
 
     // Popup menu entries, in menu order.
     QAction *NacOpen = nullptr;
@@ -87,7 +88,7 @@ public:
     QAction *NacAdd = nullptr;
     QAction *NacEdit = nullptr;
     QAction *NacDel = nullptr;
-    QAction *NacUndo = nullptr;  // shows "撤回"
+    QAction *NacUndo = nullptr; // shows "撤回"
     QAction *Nac_SepCheck = nullptr;
     QAction *NacUnVerify = nullptr;
     QAction *Nac_Sep2 = nullptr;
@@ -127,7 +128,7 @@ public:
     const TEditNodeEvent &OnDelNode() const { return m_onDelNode; }
     void setOnDelNode(TEditNodeEvent h) { m_onDelNode = std::move(h); }
     const TEditNodeEvent &OnOpenNode() const { return m_onOpenNode; }
-    void SetOnOpenNode(TEditNodeEvent h);  // assigning shows acOpen and makes NacOpen the default
+    void SetOnOpenNode(TEditNodeEvent h); // assigning shows acOpen and makes NacOpen the default
     void setOnOpenNode(TEditNodeEvent h) { SetOnOpenNode(std::move(h)); }
     const TEditNodeEvent &OnVerifyNode() const { return m_onVerifyNode; }
     void setOnVerifyNode(TEditNodeEvent h) { m_onVerifyNode = std::move(h); }
@@ -141,11 +142,11 @@ public:
     void setMultiSelectAction(TMultiSelectAction h) { m_multiSelectAction = std::move(h); }
 
     // Data.
-    qnfa::DataSet *dataSet() const;  // dsData's dataset, or none
-    void RefreshList();               // RefreshData(Null): reload keeping the current row
+    qnfa::DataSet *dataSet() const; // dsData's dataset, or none
+    void RefreshList();             // RefreshData(Null): reload keeping the current row
     virtual void RefreshData(const QVariant &NodeID);
     QVariant GetCurrentNodeID() const;
-    QVariant ReadNodeID(int recNo) const;  // the key of a view position (1-based), Null when none
+    QVariant ReadNodeID(int recNo) const; // the key of a view position (1-based), Null when none
     const QStringList &KeyFields() const { return FKeyFields; }
     bool KeyFromRecordset() const { return FKeyFromRecordset; }
     qnlib::TVariantList *Selection() const { return FSelection.get(); }
@@ -162,7 +163,7 @@ public:
                                 QColor &Background, GridDrawState State);
     void DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, const QRect &Rect, int DataCol,
                                  DBGridColumnEh *Column, GridDrawState State);
-    void GridListDblClick();                  // double-click at the mouse cursor's position
+    void GridListDblClick(); // double-click at the mouse cursor's position
     void GridListDblClickAt(const QPoint &gridPos);
     void DBGridEh1KeyDown(QKeyEvent *event, bool &handled);
 
@@ -217,6 +218,7 @@ private:
 
     Ui::TBaseListFrame *ui;
     QMetaObject::Connection m_titleBtnConn;
+    QMetaObject::Connection m_plainPopupConn;
     QString m_ID;
     QString m_lookField;
     bool m_sortEnabled = false;

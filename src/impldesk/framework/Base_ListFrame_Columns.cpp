@@ -17,10 +17,8 @@ const QString kShowEntry = QStringLiteral("显示");
 // "TRUE"/"FALSE" or a number (0 false); anything else leaves the setting as it is.
 bool parseBool(const QString &v, bool current)
 {
-    if (v == QLatin1String("TRUE"))
-        return true;
-    if (v == QLatin1String("FALSE"))
-        return false;
+    if (v == QLatin1String("TRUE")) return true;
+    if (v == QLatin1String("FALSE")) return false;
     bool ok = false;
     const double d = v.toDouble(&ok);
     return ok ? d != 0 : current;
@@ -57,8 +55,7 @@ public:
     MenuClickHolder(QAction *entry, TMenuClickHandler handler) : QObject(entry), m_handler(std::move(handler))
     {
         m_conn = QObject::connect(entry, &QAction::triggered, this, [this, entry] {
-            if (m_handler)
-                m_handler(entry);
+            if (m_handler) m_handler(entry);
         });
     }
     ~MenuClickHolder() override { QObject::disconnect(m_conn); }
@@ -70,23 +67,20 @@ private:
 
 void setClickHandler(QAction *entry, TMenuClickHandler handler)
 {
-    if (auto *old = entry->property(kClickHandler).value<QObject *>())
-        delete old;
+    if (auto *old = entry->property(kClickHandler).value<QObject *>()) delete old;
     entry->setProperty(kClickHandler, QVariant());
     if (handler)
         entry->setProperty(kClickHandler,
                            QVariant::fromValue<QObject *>(new MenuClickHolder(entry, std::move(handler))));
 }
-}  // namespace
+} // namespace
 
 // ---- columns -------------------------------------------------------------------------------
 
 DBGridColumnEh *TBaseListFrame::FindColumn(const QString &FieldName, bool Create)
 {
-    if (DBGridColumnEh *c = DBGridEh1->findColumn(FieldName))
-        return c;
-    if (!Create)
-        return nullptr;
+    if (DBGridColumnEh *c = DBGridEh1->findColumn(FieldName)) return c;
+    if (!Create) return nullptr;
     DBGridColumnEh *c = DBGridEh1->addColumn(FieldName);
     c->setTitleAlignment(Qt::AlignCenter);
     return c;
@@ -96,8 +90,7 @@ QStringList TBaseListFrame::SplitColumnLayout(const QString &Layout)
 {
     QString text = Layout;
     for (QChar &ch : text)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 'a' + 'A');
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = QChar(ch.unicode() - 'a' + 'A');
     const QChar sep = text.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
     const QChar quote = QLatin1Char('"');
     auto blank = [](QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; };
@@ -132,8 +125,7 @@ QStringList TBaseListFrame::SplitColumnLayout(const QString &Layout)
         while (i < n && blank(text.at(i)))
             ++i;
         if (i < n && text.at(i) == sep) {
-            if (i + 1 == n)
-                entries.append(QString());
+            if (i + 1 == n) entries.append(QString());
             do
                 ++i;
             while (i < n && blank(text.at(i)));
@@ -144,21 +136,17 @@ QStringList TBaseListFrame::SplitColumnLayout(const QString &Layout)
 
 void TBaseListFrame::ApplyColumnLayout(DBGridColumnEh *Column, const QString &Layout)
 {
-    if (!Column || Layout.isEmpty())
-        return;
+    if (!Column || Layout.isEmpty()) return;
     for (const QString &entry : SplitColumnLayout(Layout)) {
         const int eq = int(entry.indexOf(QLatin1Char('=')));
-        if (eq < 0)
-            continue;
+        if (eq < 0) continue;
         const QString key = entry.left(eq);
         const QString value = entry.mid(eq + 1).trimmed();
-        if (value.isEmpty())
-            continue;
+        if (value.isEmpty()) continue;
         bool ok = false;
         if (key == QLatin1String("WIDTH")) {
             const int w = value.toInt(&ok);
-            if (ok)
-                Column->setWidth(w);
+            if (ok) Column->setWidth(w);
         } else if (key == QLatin1String("TITLE")) {
             Column->setTitle(value);
         } else if (key == QLatin1String("ALIGNMENT") || key == QLatin1String("ALIGN")) {
@@ -176,8 +164,7 @@ void TBaseListFrame::ApplyColumnLayout(DBGridColumnEh *Column, const QString &La
             Column->setAutoWidth(parseBool(value, Column->autoWidth()));
         } else if (key == QLatin1String("INDEX")) {
             const int at = value.toInt(&ok);
-            if (ok && Column->grid() && at >= 0 && at < Column->grid()->columnCount())
-                Column->setIndex(at);
+            if (ok && Column->grid() && at >= 0 && at < Column->grid()->columnCount()) Column->setIndex(at);
         }
     }
 }
@@ -195,8 +182,7 @@ void TBaseListFrame::ChangeFrozenCols(int delta)
 
 void TBaseListFrame::SetbShowSerialNO(bool value)
 {
-    if (value == m_showSerialNO)
-        return;
+    if (value == m_showSerialNO) return;
     m_showSerialNO = value;
     FAnchorRecNo = -1;
     if (value) {
@@ -205,14 +191,12 @@ void TBaseListFrame::SetbShowSerialNO(bool value)
         c->setMinWidth(30);
         c->setMaxWidth(30);
         ChangeFrozenCols(1);
-        if (DBGridEh1->indicator())
-            DBGridEh1->setIndicator(false);
+        if (DBGridEh1->indicator()) DBGridEh1->setIndicator(false);
         c->setAlignment(Qt::AlignHCenter);
         DBGridEh1->setTitleButtons(false);
         disconnect(m_titleBtnConn);
     } else {
-        if (DBGridColumnEh *c = FindColumn(kSerialNO, false))
-            DBGridEh1->removeColumn(c);
+        if (DBGridColumnEh *c = FindColumn(kSerialNO, false)) DBGridEh1->removeColumn(c);
         ChangeFrozenCols(-1);
     }
 }
@@ -221,61 +205,65 @@ void TBaseListFrame::SetbShowSerialNO(bool value)
 
 void TBaseListFrame::SetSortEnabled(bool value)
 {
-    if (value == m_sortEnabled)
-        return;
+    if (value == m_sortEnabled) return;
     m_sortEnabled = value;
     disconnect(m_titleBtnConn);
     DBGridEh1->setTitleButtons(value);
     if (value)
-        m_titleBtnConn = connect(DBGridEh1, &DBGridEh::titleBtnClick, this, &TBaseListFrame::GridTitleBtnClick);
+        m_titleBtnConn =
+            connect(DBGridEh1, &DBGridEh::titleBtnClick, this, &TBaseListFrame::GridTitleBtnClick);
 }
 
 void TBaseListFrame::GridTitleBtnClick(DBGridColumnEh *Column)
 {
-    if (!Column || Column->fieldIndex() < 0)
-        return;
+    if (!Column || Column->fieldIndex() < 0) return;
     FAnchorRecNo = -1;
-    const QVariant key = GetCurrentNodeID();
-    SortGridByColumn(Column->grid(), Column->fieldName());
     qnfa::DataSet *ds = Column->grid()->dataSet();
-    if (key.isValid() && ds)
+    const QVariant key = GetCurrentNodeID();
+    const qnfa::DataSet::Bookmark mark = ds ? ds->bookmark() : -1;
+    SortGridByColumn(Column->grid(), Column->fieldName());
+    if (!key.isValid() || !ds) return;
+    // The same record again: its bookmark survives the sort (and tells duplicate keys apart);
+    // the key is the way back when the record is gone.
+    if (!(mark >= 0 && ds->gotoBookmark(mark)))
         ds->locate(FKeyFields.join(QLatin1Char(';')), key, qnfa::DataSet::CaseInsensitive);
 }
 
 void SortGridByColumn(DBGridEh *Grid, const QString &FieldName)
 {
-    if (FieldName.isEmpty() || !Grid || !Grid->dataSource())
-        return;
+    if (FieldName.isEmpty() || !Grid || !Grid->dataSource()) return;
     qnfa::DataSet *ds = Grid->dataSet();
-    if (!ds || !ds->isOpen())
-        return;
+    if (!ds || !ds->isOpen()) return;
     bool ascending = true;
     for (DBGridColumnEh *c : Grid->columns()) {
         int marker = c->titleSortMarker();
-        if (marker == 0)
-            continue;
-        if (c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0)
-            marker = marker == 2 ? 1 : 2;
+        if (marker == 0) continue;
+        if (c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0) marker = marker == 2 ? 1 : 2;
         ascending = marker == 2;
     }
     ds->setSort(FieldName + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     for (DBGridColumnEh *c : Grid->columns())
-        c->setTitleSortMarker(c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0 ? (ascending ? 2 : 1) : 0);
+        c->setTitleSortMarker(
+            c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0 ? (ascending ? 2 : 1) : 0);
 }
 
 // ---- column-visibility menu ----------------------------------------------------------------
 
 void TBaseListFrame::SetColVisibility(bool value)
 {
-    if (value == m_colVisibility)
-        return;
+    if (value == m_colVisibility) return;
     m_colVisibility = value;
-    auto *menu = qobject_cast<PopupMenu *>(DBGridEh1->popupMenu());
+    QMenu *plain = DBGridEh1->popupMenu();
+    auto *menu = qobject_cast<PopupMenu *>(plain);
     if (value) {
         if (menu && menu->onPopupTag() != this) {
             FSavedOnPopup = menu->onPopup();
             FSavedOnPopupMenu = menu;
             menu->setOnPopup([this](QObject *sender) { GridPopupMenuPopup(sender); }, this);
+        } else if (plain && !menu) {
+            // A plain menu an owner gave the grid: its own handlers stay connected.
+            disconnect(m_plainPopupConn);
+            m_plainPopupConn = connect(plain, &QMenu::aboutToShow, this, [this, plain] { GridPopupMenuPopup(plain); });
         }
         return;
     }
@@ -284,27 +272,24 @@ void TBaseListFrame::SetColVisibility(bool value)
         FSavedOnPopupMenu = nullptr;
         FSavedOnPopup = nullptr;
     }
+    disconnect(m_plainPopupConn);
     if (QAction *show = FindMenuItemPath(DBGridEh1->popupMenu(), kShowEntry, false, {})) {
         show->setVisible(false);
         if (QMenu *m = DBGridEh1->popupMenu()) {
             const QList<QAction *> top = m->actions();
             const int p = int(top.indexOf(show));
-            if (p > 0 && isSeparatorEntry(top.at(p - 1)))
-                top.at(p - 1)->setVisible(false);
+            if (p > 0 && isSeparatorEntry(top.at(p - 1))) top.at(p - 1)->setVisible(false);
         }
     }
 }
 
 void TBaseListFrame::GridPopupMenuPopup(QObject *Sender)
 {
-    if (FSavedOnPopup)
-        FSavedOnPopup(Sender);
-    if (!m_colVisibility)
-        return;
+    if (FSavedOnPopup) FSavedOnPopup(Sender);
+    if (!m_colVisibility) return;
     QMenu *menu = DBGridEh1->popupMenu();
     QAction *show = FindMenuItemPath(menu, kShowEntry, true, {});
-    if (!show)
-        return;
+    if (!show) return;
     show->setVisible(true);
     const QList<QAction *> top = menu->actions();
     const int p = int(top.indexOf(show));
@@ -320,10 +305,11 @@ void TBaseListFrame::GridPopupMenuPopup(QObject *Sender)
     }
     const QList<DBGridColumnEh *> cols = DBGridEh1->columns();
     for (int i = 0; i < cols.size(); ++i) {
+        if (cols.at(i)->title().trimmed().isEmpty())
+            continue;  // a column without a title gets no entry
         QAction *entry = FindMenuItemPath(menu, kShowEntry + QLatin1Char('|') + cols.at(i)->title(), true,
                                           [this](QAction *a) { ColumnMenuItemClick(a); });
-        if (!entry)
-            continue;
+        if (!entry) continue;
         entry->setProperty("tag", i);
         entry->setCheckable(true);
         entry->setChecked(cols.at(i)->visible());
@@ -333,14 +319,12 @@ void TBaseListFrame::GridPopupMenuPopup(QObject *Sender)
 
 void TBaseListFrame::ColumnMenuItemClick(QAction *Sender)
 {
-    if (!Sender)
-        return;
+    if (!Sender) return;
     bool ok = false;
     const int tag = Sender->property("tag").toInt(&ok);
     QMenu *menu = DBGridEh1->popupMenu();
     auto *grid = qobject_cast<DBGridEh *>(PopupMenu::popupComponentOf(menu));
-    if (!ok || tag < 0 || !grid || tag >= grid->columnCount())
-        return;
+    if (!ok || tag < 0 || !grid || tag >= grid->columnCount()) return;
     // The mark as the menu showed it when it opened (Qt flips a checkable entry's own state on a
     // click before the handler runs).
     const QVariant mark = Sender->property("checkMark");
@@ -362,20 +346,16 @@ void TBaseListFrame::ColumnMenuItemClick(QAction *Sender)
 QAction *FindMenuItemPath(QMenu *Menu, const QString &Path, bool Create, TMenuClickHandler OnClick)
 {
     const QString path = Path.trimmed();
-    if (!Menu || path.isEmpty())
-        return nullptr;
+    if (!Menu || path.isEmpty()) return nullptr;
     const QStringList parts = qnlib::StrToArray(path, QStringLiteral("|"));
-    if (parts.isEmpty())
-        return nullptr;
+    if (parts.isEmpty()) return nullptr;
     QMenu *level = Menu;
     QAction *entry = nullptr;
     for (int i = 0; i < parts.size(); ++i) {
         const QString &part = parts.at(i);
-        if (part.isEmpty())
-            return nullptr;
+        if (part.isEmpty()) return nullptr;
         if (!level) {
-            if (!Create)
-                return nullptr;
+            if (!Create) return nullptr;
             // The entry reached so far gets a submenu for its first child.
             level = new QMenu(Menu);
             level->setTitle(entry->text());
@@ -390,8 +370,7 @@ QAction *FindMenuItemPath(QMenu *Menu, const QString &Path, bool Create, TMenuCl
             }
         }
         if (!entry) {
-            if (!Create)
-                return nullptr;
+            if (!Create) return nullptr;
             entry = new QAction(part, Menu);
             level->addAction(entry);
         }

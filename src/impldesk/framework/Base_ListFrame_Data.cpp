@@ -16,22 +16,17 @@ qnfa::DataSet *TBaseListFrame::dataSet() const
 
 void TBaseListFrame::SetLookField(const QString &value)
 {
-    if (value == m_lookField)
-        return;
+    if (value == m_lookField) return;
     QString text = value.trimmed();
     m_lookField = text;
-    if (text.isEmpty())
-        return;  // the key field list stays; rows have no key while LookField is empty
+    if (text.isEmpty()) return; // the key field list stays; rows have no key while LookField is empty
     text.replace(QLatin1Char(','), QLatin1Char(';')).replace(QLatin1Char('|'), QLatin1Char(';'));
-    if (text.startsWith(QLatin1Char(';')))
-        text.remove(0, 1);
-    if (text.endsWith(QLatin1Char(';')))
-        text.chop(1);
+    if (text.startsWith(QLatin1Char(';'))) text.remove(0, 1);
+    if (text.endsWith(QLatin1Char(';'))) text.chop(1);
     QStringList names;
     for (const QString &part : text.split(QLatin1Char(';'))) {
         const QString name = part.trimmed();
-        if (!name.isEmpty())
-            names.append(name);
+        if (!name.isEmpty()) names.append(name);
     }
     FKeyFields = names;
     m_lookField = names.isEmpty() ? QString() : text;
@@ -40,18 +35,14 @@ void TBaseListFrame::SetLookField(const QString &value)
 QVariant TBaseListFrame::ReadNodeID(int recNo) const
 {
     qnfa::DataSet *ds = dataSet();
-    if (!ds || !ds->isOpen() || ds->isEmpty() || m_lookField.isEmpty() || FKeyFields.isEmpty())
-        return {};
-    if (recNo < 1 || recNo > ds->recordCount())
-        return {};
+    if (!ds || !ds->isOpen() || ds->isEmpty() || m_lookField.isEmpty() || FKeyFields.isEmpty()) return {};
+    if (recNo < 1 || recNo > ds->recordCount()) return {};
     auto read = [ds, recNo](const QString &name) -> QVariant {
         const int f = ds->fieldIndex(name);
-        if (f < 0)
-            return ds->fieldValue(name);  // the dataset reports the missing field
+        if (f < 0) return ds->fieldValue(name); // the dataset reports the missing field
         return ds->value(recNo, f);
     };
-    if (FKeyFields.size() == 1)
-        return read(FKeyFields.first());
+    if (FKeyFields.size() == 1) return read(FKeyFields.first());
     QVariantList key;
     key.reserve(FKeyFields.size());
     for (const QString &name : FKeyFields)
@@ -62,26 +53,23 @@ QVariant TBaseListFrame::ReadNodeID(int recNo) const
 QVariant TBaseListFrame::GetCurrentNodeID() const
 {
     qnfa::DataSet *ds = dataSet();
-    if (!ds || !ds->isOpen() || ds->isEmpty())
-        return {};
+    if (!ds || !ds->isOpen() || ds->isEmpty()) return {};
     return ReadNodeID(ds->recNo());
 }
 
 bool TBaseListFrame::NeedsRecordsetKeys() const
 {
     qnfa::DataSet *ds = dataSet();
-    if (!ds || !ds->isOpen())
-        return false;
-    auto wideBcd = [](const qnfa::FieldDef &f) { return f.isBcd() && f.numericScale != 255 && f.numericScale > 4; };
-    if (m_lookField.isEmpty())
-        return ds->fieldCount() > 0 && wideBcd(ds->fieldDef(0));
+    if (!ds || !ds->isOpen()) return false;
+    auto wideBcd = [](const qnfa::FieldDef &f) {
+        return f.isBcd() && f.numericScale != 255 && f.numericScale > 4;
+    };
+    if (m_lookField.isEmpty()) return ds->fieldCount() > 0 && wideBcd(ds->fieldDef(0));
     for (const QString &name : FKeyFields) {
         const int i = ds->fieldIndex(name);
-        if (i < 0)
-            continue;
+        if (i < 0) continue;
         const qnfa::FieldDef &f = ds->fieldDef(i);
-        if (f.isBcd() ? wideBcd(f) : f.isHidden())
-            return true;
+        if (f.isBcd() ? wideBcd(f) : f.isHidden()) return true;
     }
     return false;
 }
@@ -103,17 +91,15 @@ struct ReloadGuard
     QPointer<qnfa::DataSet> disabled;
     ~ReloadGuard()
     {
-        if (disabled)
-            disabled->enableControls();
+        if (disabled) disabled->enableControls();
         QGuiApplication::restoreOverrideCursor();
     }
 };
-}  // namespace
+} // namespace
 
 void TBaseListFrame::RefreshData(const QVariant &NodeID)
 {
-    if (!m_onRefresh)
-        return;
+    if (!m_onRefresh) return;
     qnfa::DataSet *ds = dataSet();
     ReloadGuard guard;
     if (ds && ds->isOpen()) {
@@ -132,8 +118,7 @@ void TBaseListFrame::RefreshData(const QVariant &NodeID)
     if (m_sortEnabled && ds) {
         const QString sort = ds->sort();
         m_onRefresh(ds);
-        if (ds && !sort.isEmpty() && ds->sort() != sort)
-            ds->setSort(sort);
+        if (ds && !sort.isEmpty() && ds->sort() != sort) ds->setSort(sort);
     } else {
         m_onRefresh(ds);
     }
@@ -145,16 +130,14 @@ void TBaseListFrame::RefreshData(const QVariant &NodeID)
         }
         dsData->setDataSet(ds);
     }
-    if (ds && ds->isOpen())
-        FKeyFromRecordset = NeedsRecordsetKeys();
+    if (ds && ds->isOpen()) FKeyFromRecordset = NeedsRecordsetKeys();
     PruneSelection();
-    if (!ds || !ds->isOpen())
-        return;
+    if (!ds || !ds->isOpen()) return;
     if (m_lookField.isEmpty()) {
-        if (ds->fieldCount() > 0)
-            SetLookField(ds->fieldDef(0).name);
+        if (ds->fieldCount() > 0) SetLookField(ds->fieldDef(0).name);
     } else if (key.isValid() && !ds->isEmpty()) {
-        if (!ds->locate(FKeyFields.join(QLatin1Char(';')), key, qnfa::DataSet::CaseInsensitive) && position > 0)
+        if (!ds->locate(FKeyFields.join(QLatin1Char(';')), key, qnfa::DataSet::CaseInsensitive) &&
+            position > 0)
             ds->setRecNo(qMin(position, ds->recordCount()));
     }
 }

@@ -214,9 +214,17 @@ using Painter = void (*)(QPainter &);
 
 const Painter kPictures[31] = {
     // 0 delete
-    [](QPainter &p) { page(p); badge(p, kRed); crossMark(p, QPointF(25, 23)); },
+    [](QPainter &p) {
+        page(p);
+        badge(p, kRed);
+        crossMark(p, QPointF(25, 23));
+    },
     // 1 verify
-    [](QPainter &p) { page(p); badge(p, kGreen); checkMark(p, QPointF(25, 23)); },
+    [](QPainter &p) {
+        page(p);
+        badge(p, kGreen);
+        checkMark(p, QPointF(25, 23));
+    },
     // 2 cancel verification
     [](QPainter &p) {
         page(p);
@@ -261,7 +269,10 @@ const Painter kPictures[31] = {
         p.drawEllipse(QPointF(26, 16), 1.2, 1.2);
     },
     // 6 copy
-    [](QPainter &p) { page(p, QRectF(6.5, 3.5, 15, 20)); page(p, QRectF(13.5, 9.5, 15, 20)); },
+    [](QPainter &p) {
+        page(p, QRectF(6.5, 3.5, 15, 20));
+        page(p, QRectF(13.5, 9.5, 15, 20));
+    },
     // 7 paste
     [](QPainter &p) {
         p.setPen(pen(kInk, 1.2));
@@ -272,7 +283,10 @@ const Painter kPictures[31] = {
         page(p, QRectF(15.5, 12.5, 14, 17));
     },
     // 8 edit
-    [](QPainter &p) { page(p); pencil(p); },
+    [](QPainter &p) {
+        page(p);
+        pencil(p);
+    },
     // 9 export to a workbook
     [](QPainter &p) {
         sheet(p);
@@ -318,7 +332,11 @@ const Painter kPictures[31] = {
         p.drawPath(f);
     },
     // 15 new
-    [](QPainter &p) { page(p); badge(p, kGreen); plusMark(p, QPointF(25, 23)); },
+    [](QPainter &p) {
+        page(p);
+        badge(p, kGreen);
+        plusMark(p, QPointF(25, 23));
+    },
     // 16 open
     [](QPainter &p) {
         p.setPen(pen(kInk, 1.2));
@@ -405,9 +423,12 @@ const Painter kPictures[31] = {
                 p.drawRect(QRectF(9.5 + c * 5, 14.5 + r * 4, 3, 2.5));
     },
     // 30 confirm
-    [](QPainter &p) { badge(p, kGreen, QPointF(18, 16), 11); checkMark(p, QPointF(18, 16.5), kPaper, 1.5, 3.0); },
+    [](QPainter &p) {
+        badge(p, kGreen, QPointF(18, 16), 11);
+        checkMark(p, QPointF(18, 16.5), kPaper, 1.5, 3.0);
+    },
 };
-}  // namespace
+} // namespace
 
 const IconList &TBaseListFrame::sharedImages()
 {

@@ -21,8 +21,9 @@ RowColours hostColours()
 {
     RowColours c{qnPubUtils::RowColor(), qnPubUtils::AltRowColor(), qnPubUtils::SelRowColor(),
                  qnPubUtils::StateFontColor()};
-    const bool unwritten = !qnPubUtils::ColourBlockMapped() ||
-                           (c.row.rgb() == 0xFF000000 && c.alt.rgb() == 0xFF000000 && c.sel.rgb() == 0xFF000000);
+    const bool unwritten =
+        !qnPubUtils::ColourBlockMapped() ||
+        (c.row.rgb() == 0xFF000000 && c.alt.rgb() == 0xFF000000 && c.sel.rgb() == 0xFF000000);
     if (unwritten)
         c = RowColours{QColor(0xFF, 0xFF, 0xFF), QColor(0xF2, 0xF6, 0xFC), QColor(0xC6, 0xDB, 0xF5),
                        QColor(0xC0, 0x00, 0x00)};
@@ -34,7 +35,7 @@ DBGridEh *gridOf(QObject *sender, DBGridEh *fallback)
     auto *g = qobject_cast<DBGridEh *>(sender);
     return g ? g : fallback;
 }
-}  // namespace
+} // namespace
 
 void TBaseListFrame::DBGridEh1GetCellParams(QObject *Sender, DBGridColumnEh *Column, QFont &AFont,
                                             QColor &AFontColor, QColor &Background, GridDrawState State)
@@ -53,8 +54,7 @@ void TBaseListFrame::DBGridEh1GetCellParams(QObject *Sender, DBGridColumnEh *Col
     Background = colours.row;
     if (marked) {
         Background = colours.sel;
-        if (Column && Column->fieldName() == QLatin1String("_SerialNO"))
-            AFont.setBold(true);
+        if (Column && Column->fieldName() == QLatin1String("_SerialNO")) AFont.setBold(true);
     } else if (open && recNo % 2 == 0) {
         Background = colours.alt;
     }
@@ -64,24 +64,21 @@ void TBaseListFrame::DBGridEh1GetCellParams(QObject *Sender, DBGridColumnEh *Col
         if (f >= 0) {
             bool ok = false;
             const int state = ds->value(recNo, f).toInt(&ok);
-            if (!ok || state != 1)
-                AFontColor = colours.stateFont;
+            if (!ok || state != 1) AFontColor = colours.stateFont;
         }
     }
 }
 
-void TBaseListFrame::DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, const QRect &Rect, int DataCol,
-                                             DBGridColumnEh *Column, GridDrawState State)
+void TBaseListFrame::DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, const QRect &Rect,
+                                             int DataCol, DBGridColumnEh *Column, GridDrawState State)
 {
-    if (!Column)
-        return;
+    if (!Column) return;
     DBGridEh *grid = gridOf(Sender, DBGridEh1);
     const int recNo = grid->drawingRecNo();
     const bool serial = Column->fieldName() == QLatin1String("_SerialNO");
     const bool ownerChecks = Column->checkBox() && FSelection && m_onCanSelect;
     // The grid's own drawing has just painted this very content with the same brush, pen and font.
-    if (grid->defaultDrawing() && !serial && !ownerChecks)
-        return;
+    if (grid->defaultDrawing() && !serial && !ownerChecks) return;
     QRect rect = Rect;
     int dx = 2;
     if (grid->dataCells3D()) {
@@ -107,11 +104,9 @@ void TBaseListFrame::DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, 
     else
         text = Column->displayText(recNo);
     Canvas.fillRect(Rect, brush);
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     int flags = int(Column->alignment() & Qt::AlignHorizontal_Mask);
-    if (!flags)
-        flags = Qt::AlignLeft;
+    if (!flags) flags = Qt::AlignLeft;
     flags |= Column->wordWrap() ? (Qt::AlignTop | Qt::TextWordWrap) : (Qt::AlignVCenter | Qt::TextSingleLine);
     Canvas.drawText(rect.adjusted(dx, dy, -dx, -dy), flags, text);
 }

@@ -133,6 +133,10 @@ TZZGSForm::~TZZGSForm()
 {
     FDestroying = true;
     setTreeChangeAttached(false);
+    // The children go after this destructor; none of their signals may reach the window then.
+    disconnect(TreeView1, nullptr, this, nullptr);
+    disconnect(ZTComboBox, nullptr, this, nullptr);
+    disconnect(ZZGSFrame->DBGridEh1, nullptr, this, nullptr);
     delete ui;
 }
 

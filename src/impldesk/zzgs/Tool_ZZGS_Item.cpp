@@ -36,15 +36,33 @@ QString escaped(const QString &text, bool attribute)
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += attribute ? QLatin1String("&quot;") : QLatin1String("\""); break;
-        case '\'': out += attribute ? QLatin1String("&apos;") : QLatin1String("'"); break;
-        case '\t': out += attribute ? QLatin1String("&#9;") : QLatin1String("\t"); break;
-        case '\n': out += attribute ? QLatin1String("&#10;") : QLatin1String("\n"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        default: out += c; break;
+        case '&':
+            out += QLatin1String("&amp;");
+            break;
+        case '<':
+            out += QLatin1String("&lt;");
+            break;
+        case '>':
+            out += QLatin1String("&gt;");
+            break;
+        case '"':
+            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
+            break;
+        case '\'':
+            out += attribute ? QLatin1String("&apos;") : QLatin1String("'");
+            break;
+        case '\t':
+            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
+            break;
+        case '\n':
+            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
+            break;
+        case '\r':
+            out += QLatin1String("&#13;");
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -59,10 +77,9 @@ QString xmlText(const pugi::xml_document &doc)
         out += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") +
                escaped(QString::fromUtf8(a.value()), true) + QLatin1Char('"');
     const QString text = QString::fromUtf8(root.text().get());
-    if (text.isEmpty())
-        return out + QLatin1String("/>");
-    return out + QLatin1Char('>') + escaped(text, false) + QLatin1String("</") + QString::fromUtf8(root.name()) +
-           QLatin1Char('>');
+    if (text.isEmpty()) return out + QLatin1String("/>");
+    return out + QLatin1Char('>') + escaped(text, false) + QLatin1String("</") +
+           QString::fromUtf8(root.name()) + QLatin1Char('>');
 }
 
 std::string utf8(const QString &s)
@@ -70,7 +87,7 @@ std::string utf8(const QString &s)
     return s.toUtf8().toStdString();
 }
 
-}  // namespace
+} // namespace
 
 TZZGSItemForm::TZZGSItemForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::TZZGSItemForm)
 {
@@ -125,13 +142,11 @@ TZZGSItemForm::TZZGSItemForm(QWidget *parent) : TBaseDialogForm(parent), ui(new 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TZZGSItemForm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // The base dialog's footer is hidden; its OK, used by automation, does what RzBitBtn1 does.
-    if (BBtnOK)
-        connect(BBtnOK, &QPushButton::clicked, this, &TZZGSItemForm::RzBitBtn1Click);
+    if (BBtnOK) connect(BBtnOK, &QPushButton::clicked, this, &TZZGSItemForm::RzBitBtn1Click);
 
     FormCreate();
     // After FormCreate: the hidden head and foot panels take no room.
-    if (layout())
-        layout()->activate();
+    if (layout()) layout()->activate();
     setClientSize(kDesignClientWidth, Panel1->maximumHeight() + RzGroupBar1->maximumHeight());
 }
 
@@ -142,20 +157,16 @@ TZZGSItemForm::~TZZGSItemForm()
 
 void TZZGSItemForm::FormCreate()
 {
-    if (!formCreated())
-        TBaseDialogForm::FormCreate();
-    if (PanelHead)
-        PanelHead->hide();
-    if (PanelFoot)
-        PanelFoot->hide();
+    if (!formCreated()) TBaseDialogForm::FormCreate();
+    if (PanelHead) PanelHead->hide();
+    if (PanelFoot) PanelFoot->hide();
 }
 
 QList<QLineEdit *> TZZGSItemForm::FZHSEdits() const
 {
     QList<QLineEdit *> edits;
     for (QLineEdit *e : RzGroup1->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
-        if (e->property("tag").toInt() == RuntimeTag)
-            edits << e;
+        if (e->property("tag").toInt() == RuntimeTag) edits << e;
     }
     return edits;
 }
@@ -163,8 +174,7 @@ QList<QLineEdit *> TZZGSItemForm::FZHSEdits() const
 void TZZGSItemForm::BuildFZHSEdits(int FundID)
 {
     for (QWidget *w : RzGroup1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (w->property("tag").toInt() == RuntimeTag)
-            delete w;
+        if (w->property("tag").toInt() == RuntimeTag) delete w;
     }
     const int gap = CBox_FX->y() - Edt_SM->y() - Edt_SM->height();
     int y = Edt_MXSQL->y() + Edt_MXSQL->height() + gap;
@@ -177,8 +187,7 @@ void TZZGSItemForm::BuildFZHSEdits(int FundID)
         return;
     }
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs) || rs.rowCount() == 0)
-        return;
+    if (!qnfa::XmlToRecordSet(result, rs) || rs.rowCount() == 0) return;
 
     const int rowHeight = Edt_SM->height();
     for (int row = 0; row < rs.rowCount(); ++row) {
@@ -188,7 +197,8 @@ void TZZGSItemForm::BuildFZHSEdits(int FundID)
         edit->setObjectName(QStringLiteral("Edt_") + code);
         edit->setProperty("tag", RuntimeTag);
         edit->setGeometry(left ? kLeftEditX : kRightEditX, y, Edt_SM->width(), rowHeight);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #7f9db9; }"));  // frame colour 12164479
+        edit->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 1px solid #7f9db9; }")); // frame colour 12164479
         edit->show();
         auto *label = new QLabel(textOf(rs, row, "VC_NAME"), RzGroup1);
         label->setObjectName(QStringLiteral("Lbl_") + code);
@@ -196,19 +206,16 @@ void TZZGSItemForm::BuildFZHSEdits(int FundID)
         label->move(left ? kLeftLabelX : kRightLabelX, y + 4);
         label->adjustSize();
         label->show();
-        if (!left)
-            y += rowHeight + gap;
+        if (!left) y += rowHeight + gap;
     }
-    if (rs.rowCount() % 2 == 1)
-        y += rowHeight + gap;
+    if (rs.rowCount() % 2 == 1) y += rowHeight + gap;
 
     RzGroup1->setOpenedHeight(y);
     RzGroupBar1->setMinimumHeight(y + 16);
     RzGroupBar1->setMaximumHeight(y + 16);
     RzGroup1->resize(RzGroupBar1->width() - 16, y);
     // The dialog's height is y + 100 with its frame.
-    if (layout())
-        layout()->activate();
+    if (layout()) layout()->activate();
     setClientSize(kDesignClientWidth, y + 100 - kFrameHeight);
 }
 
@@ -222,11 +229,9 @@ void TZZGSItemForm::AddFZHSValues(QString &ParamXml) const
     pugi::xml_node root = doc.document_element();
     for (QLineEdit *e : FZHSEdits()) {
         const std::string name = utf8(e->objectName().mid(4));
-        if (name.empty())
-            continue;
+        if (name.empty()) continue;
         pugi::xml_attribute a = root.attribute(name.c_str());
-        if (!a)
-            a = root.append_attribute(name.c_str());
+        if (!a) a = root.append_attribute(name.c_str());
         a.set_value(utf8(e->text()).c_str());
     }
     ParamXml = xmlText(doc);
@@ -257,8 +262,7 @@ QString TZZGSItemForm::EntryDocument(const QList<QPair<QString, QString>> &keys)
     add("vc_zy", Edt_ZY->text());
     add("vc_kjkm", Edt_KM->text());
     // The detail SQL belongs to a dynamic entry only.
-    if (CBox_FLMS->Value() != QLatin1String("0"))
-        param.text().set(utf8(Edt_MXSQL->toPlainText()).c_str());
+    if (CBox_FLMS->Value() != QLatin1String("0")) param.text().set(utf8(Edt_MXSQL->toPlainText()).c_str());
     return xmlText(doc);
 }
 
@@ -277,12 +281,11 @@ QString TZZGSItemForm::UpdateDocument(int FundID, int ItemID, int Hh) const
 
 void TZZGSItemForm::LoadItem(const qnfa::Recordset &rs)
 {
-    if (rs.rowCount() == 0)
-        return;
+    if (rs.rowCount() == 0) return;
     const QList<QPair<QLineEdit *, const char *>> edits{
-        {Edt_SM, "vc_sm"},       {Edt_ZY, "vc_zy"},         {Edt_JE, "vc_jegs"},   {Edt_SLGS, "vc_slgs"},
-        {Edt_KM, "vc_kjkm"},     {Edt_DJGS, "vc_djgs"},     {Edt_WB_JE, "vc_wbgs"}, {Edt_ZQNMGS, "vc_zqnmgs"},
-        {Edt_HLGS, "vc_hlgs"},   {Edt_Cjje, "vc_cjgs"},     {Edt_WbCjje, "vc_wbcjgs"}};
+        {Edt_SM, "vc_sm"},     {Edt_ZY, "vc_zy"},     {Edt_JE, "vc_jegs"},      {Edt_SLGS, "vc_slgs"},
+        {Edt_KM, "vc_kjkm"},   {Edt_DJGS, "vc_djgs"}, {Edt_WB_JE, "vc_wbgs"},   {Edt_ZQNMGS, "vc_zqnmgs"},
+        {Edt_HLGS, "vc_hlgs"}, {Edt_Cjje, "vc_cjgs"}, {Edt_WbCjje, "vc_wbcjgs"}};
     for (const auto &e : edits)
         e.first->setText(textOf(rs, 0, e.second));
     Edt_MXSQL->setPlainText(textOf(rs, 0, "VC_MXSQL"));
@@ -322,15 +325,13 @@ bool AddZZGSItem(int FundID, int ItemID, int &NewHh)
     TZZGSItemForm dlg;
     dlg.BuildFZHSEdits(FundID);
     dlg.CBox_FLMSChange();
-    if (qnlib::showModal(dlg) != QDialog::Accepted)
-        return false;
+    if (qnlib::showModal(dlg) != QDialog::Accepted) return false;
     QString doc = dlg.InsertDocument(FundID, ItemID);
     dlg.AddFZHSValues(doc);
     QVariant result;
     QString error;
     NewHh = callService(QStringLiteral("Account_QN_ZZGS_InsertItem"), doc, result, error);
-    if (NewHh > 0)
-        return true;
+    if (NewHh > 0) return true;
     showServiceError(error, QStringLiteral("新增转账公式分录"));
     return false;
 }
@@ -343,15 +344,12 @@ bool EditZZGSItem(int FundID, int ItemID, int Hh)
     QString error;
     const QString itemParam =
         QStringLiteral("<Param Ztbh=\"%1\" Zbbh=\"%2\" Hh=\"%3\"/>").arg(FundID).arg(ItemID).arg(Hh);
-    if (callService(QStringLiteral("Account_QN_ZZGS_Item"), itemParam, result, error) < 0)
-        return false;
+    if (callService(QStringLiteral("Account_QN_ZZGS_Item"), itemParam, result, error) < 0) return false;
     qnfa::Recordset rs;
-    if (qnfa::XmlToRecordSet(result, rs))
-        dlg.LoadItem(rs);
+    if (qnfa::XmlToRecordSet(result, rs)) dlg.LoadItem(rs);
     const QString oldPzh = dlg.CBox_PZH->currentText().trimmed();
 
-    if (qnlib::showModal(dlg) != QDialog::Accepted)
-        return false;
+    if (qnlib::showModal(dlg) != QDialog::Accepted) return false;
     QString doc = dlg.UpdateDocument(FundID, ItemID, Hh);
     const QString newPzh = dlg.CBox_PZH->currentText().trimmed();
     if (newPzh.compare(oldPzh, Qt::CaseInsensitive) != 0) {
@@ -362,13 +360,12 @@ bool EditZZGSItem(int FundID, int ItemID, int Hh)
                                   .arg(qnfa::xmlAttrEscape(oldPzh));
         result = QVariant();
         error.clear();
-        if (qnfa::BussinessMethod(qnfa::toAnsi(QStringLiteral("Account_QN_ZZGS_UpdatePzh")), qnfa::toAnsi(param),
-                                  result, error) < 0)
+        if (qnfa::BussinessMethod(qnfa::toAnsi(QStringLiteral("Account_QN_ZZGS_UpdatePzh")),
+                                  qnfa::toAnsi(param), result, error) < 0)
             showServiceError(error, QStringLiteral("更新转账公式分录凭证号"));
     }
     dlg.AddFZHSValues(doc);
-    if (callService(QStringLiteral("Account_QN_ZZGS_UpdateItem"), doc, result, error) >= 0)
-        return true;
+    if (callService(QStringLiteral("Account_QN_ZZGS_UpdateItem"), doc, result, error) >= 0) return true;
     showServiceError(error, QStringLiteral("更新转账公式分录"));
     return false;
 }

@@ -29,7 +29,7 @@ class TZZGSItemForm : public TBaseDialogForm
 {
     Q_OBJECT
 public:
-    static constexpr int RuntimeTag = 999;  // marks the controls made at run time
+    static constexpr int RuntimeTag = 999; // marks the controls made at run time
 
     explicit TZZGSItemForm(QWidget *parent = nullptr);
     ~TZZGSItemForm() override;
@@ -69,7 +69,7 @@ public:
     // without the auxiliary-accounting values.
     QString InsertDocument(int FundID, int ItemID) const;
     QString UpdateDocument(int FundID, int ItemID, int Hh) const;
-    QList<QLineEdit *> FZHSEdits() const;  // the edits made at run time, in creation order
+    QList<QLineEdit *> FZHSEdits() const; // the edits made at run time, in creation order
 
     void CBox_FLMSChange();
     void RzBitBtn1Click();

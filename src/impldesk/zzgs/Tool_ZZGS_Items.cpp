@@ -37,19 +37,17 @@ int callService(const QString &service, const QString &param, QVariant &result, 
 
 void showServiceError(const QString &error, const QString &caption)
 {
-    if (!error.isEmpty())
-        qnlib::qnMsgBox(error, caption, qnlib::MB_ICONEXCLAMATION);
+    if (!error.isEmpty()) qnlib::qnMsgBox(error, caption, qnlib::MB_ICONEXCLAMATION);
 }
 
 QString textOf(const qnfa::Recordset &rs, int row, const char *field)
 {
     const int f = rs.fieldIndex(QString::fromLatin1(field));
-    if (f < 0 || row < 0 || row >= rs.rowCount() || rs.isNull(row, f))
-        return {};
+    if (f < 0 || row < 0 || row >= rs.rowCount() || rs.isNull(row, f)) return {};
     return rs.text(row, f);
 }
 
-}  // namespace zzgsitems
+} // namespace zzgsitems
 
 using namespace zzgsitems;
 
@@ -185,28 +183,23 @@ void TZZGSItemsForm::FormCreate()
 void TZZGSItemsForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (!event->spontaneous()) FormShow();
 }
 
 void TZZGSItemsForm::FormShow()
 {
     // Centred on the host's main window unless the configuration file remembers a place.
     QWidget *main = qnlib::Application::instance() ? qnlib::Application::instance()->mainWindow() : nullptr;
-    if (main && main->isVisible())
-        move(main->geometry().center() - rect().center());
+    if (main && main->isVisible()) move(main->geometry().center() - rect().center());
     const QString section = objectName();
     qnlib::ReadControlPos(this, qnlib::IniFilename(), section);
     int pos = 0;
     if (qnlib::ReadIniValue(qnlib::IniFilename(), section, QStringLiteral("Splitter"), pos)) {
         // The splitter learns its width from the window's layout, so lay out before placing it.
-        if (layout())
-            layout()->activate();
-        if (rgFlpz->layout())
-            rgFlpz->layout()->activate();
+        if (layout()) layout()->activate();
+        if (rgFlpz->layout()) rgFlpz->layout()->activate();
         const int total = RzSplitter1->width() - RzSplitter1->handleWidth();
-        if (pos > 0 && total > pos)
-            RzSplitter1->setSizes({pos, total - pos});
+        if (pos > 0 && total > pos) RzSplitter1->setSizes({pos, total - pos});
     }
 }
 
@@ -221,8 +214,7 @@ void TZZGSItemsForm::FormClose()
 
 void TZZGSItemsForm::done(int r)
 {
-    if (isVisible())
-        FormClose();
+    if (isVisible()) FormClose();
     QDialog::done(r);
 }
 
@@ -243,8 +235,7 @@ void TZZGSItemsForm::RzGroupBar1Resize()
 {
     const QList<ZzgsGroup *> groups = RzGroupBar1->groups();
     const int count = int(groups.size());
-    if (count == 0)
-        return;
+    if (count == 0) return;
     const int available = RzGroupBar1->height() - (count + 1) * RzGroupBar1->groupBorderSize() - 1;
     if (count == 1) {
         groups.first()->setOpenedHeight(available);
@@ -260,7 +251,8 @@ QString TZZGSItemsForm::formulaText(const char *field) const
     return textOf(FFormula, 0, field);
 }
 
-bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset &Formula, const QString &linksParam)
+bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset &Formula,
+                                 const QString &linksParam)
 {
     FFormula = Formula;
     FFundID = Key.value(0).toInt();
@@ -277,8 +269,9 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
     FTextBook = textBook.trimmed().toInt(&okText);
     const int own = ownBook.trimmed().toInt(&okOwn);
     if (!okText || !okOwn) {
-        qnlib::qnMsgBox(QStringLiteral("转账公式的账套编号“%1”不是有效的整数。").arg(okText ? ownBook : textBook),
-                        QStringLiteral("获取转账公式"), qnlib::MB_ICONEXCLAMATION);
+        qnlib::qnMsgBox(
+            QStringLiteral("转账公式的账套编号“%1”不是有效的整数。").arg(okText ? ownBook : textBook),
+            QStringLiteral("获取转账公式"), qnlib::MB_ICONEXCLAMATION);
         return false;
     }
     const bool foreignTexts = FTextBook != own;
@@ -289,8 +282,7 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
     QString error;
     if (callService(QStringLiteral("Account_QN_ZZGS_Links"), linksParam, result, error) >= 0) {
         qnfa::Recordset rs;
-        if (qnfa::XmlToRecordSet(result, rs))
-            m_links->setRecordset(rs);
+        if (qnfa::XmlToRecordSet(result, rs)) m_links->setRecordset(rs);
     }
 
     RefreshItems(0);
@@ -301,12 +293,11 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
 bool ShowZZGSItemsForm(const QVariant &Key)
 {
     const QVariantList key = Key.toList();
-    if (key.size() < 3)
-        return false;
-    const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzlx=\"%3\"/>")
-                              .arg(qnfa::xmlAttrEscape(key.at(0).toString()),
-                                   qnfa::xmlAttrEscape(key.at(1).toString()),
-                                   qnfa::xmlAttrEscape(key.at(2).toString()));
+    if (key.size() < 3) return false;
+    const QString param =
+        QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzlx=\"%3\"/>")
+            .arg(qnfa::xmlAttrEscape(key.at(0).toString()), qnfa::xmlAttrEscape(key.at(1).toString()),
+                 qnfa::xmlAttrEscape(key.at(2).toString()));
     QVariant result;
     QString error;
     if (callService(QStringLiteral("Account_QN_ZZGS"), param, result, error) < 0) {
@@ -314,16 +305,13 @@ bool ShowZZGSItemsForm(const QVariant &Key)
         return false;
     }
     qnfa::Recordset formula;
-    if (!qnfa::XmlToRecordSet(result, formula) || formula.rowCount() != 1)
-        return false;
+    if (!qnfa::XmlToRecordSet(result, formula) || formula.rowCount() != 1) return false;
 
     TZZGSItemsForm form;
-    if (!form.LoadFormula(key, formula, param))
-        return false;
+    if (!form.LoadFormula(key, formula, param)) return false;
     // A refused save leaves the window open with the user's texts, to try again or to cancel.
     while (qnlib::showModal(form) == QDialog::Accepted) {
-        if (form.SaveFormula())
-            break;
+        if (form.SaveFormula()) break;
     }
     return false;
 }

@@ -72,8 +72,8 @@ public:
     QAction *Act_Item_Del = nullptr;
     QAction *Act_Item_Up = nullptr;
     QAction *Act_Item_Down = nullptr;
-    PopupMenu *PopupMenu1 = nullptr;  // the three SQL editors
-    PopupMenu *PopupMenu2 = nullptr;  // the entries list
+    PopupMenu *PopupMenu1 = nullptr; // the three SQL editors
+    PopupMenu *PopupMenu2 = nullptr; // the entries list
 
     // Opening: fills the window from the formula row (a recordset of one row) read with the key,
     // loads the links (linksParam is the request text of the formula) and the entries. False when
@@ -95,7 +95,7 @@ public:
     void RefreshLinks(int Hh);
     qnfa::DataSet *itemsDataSet() const { return m_items; }
     qnfa::DataSet *linksDataSet() const { return m_links; }
-    bool isHeaderRow(int recNo) const;  // a voucher's header row: the line number is null
+    bool isHeaderRow(int recNo) const; // a voucher's header row: the line number is null
     // The text of a voucher's header row.
     static QString PzHeaderText(int Pzh, const QString &Sm, const QString &Condition);
 
@@ -114,8 +114,8 @@ public:
     void DataSource_ItemsDataChange();
     void DBGrid_ItemsDrawColumnCell(QPainter &Canvas, const QRect &Rect, int DataCol, DBGridColumnEh *Column,
                                     GridDrawState State);
-    void DBGrid_ItemsGetCellParams(DBGridColumnEh *Column, QFont &AFont, QColor &AFontColor, QColor &Background,
-                                   GridDrawState State);
+    void DBGrid_ItemsGetCellParams(DBGridColumnEh *Column, QFont &AFont, QColor &AFontColor,
+                                   QColor &Background, GridDrawState State);
 
     void done(int r) override;
 
@@ -134,7 +134,7 @@ private:
     void setupLinksList();
     void setupEditors();
     void FilterLinks(int Ztbh, int Zbbh, int Hh);
-    int currentInt(const char *field) const;  // a null or missing value counts as 0
+    int currentInt(const char *field) const; // a null or missing value counts as 0
     PzCondition GetPzCondition(int Pzh);
     void reportConditionError(const QString &error);
     QString formulaText(const char *field) const;
@@ -142,8 +142,8 @@ private:
     Ui::TZZGSItemsForm *ui;
     int FFundID = 0;
     int FItemID = 0;
-    int FTextBook = 0;  // l_sqltype: the book whose row holds the texts
-    qnfa::Recordset FFormula;  // the row read at opening
+    int FTextBook = 0;        // l_sqltype: the book whose row holds the texts
+    qnfa::Recordset FFormula; // the row read at opening
     DBGridEh *FFZHSGrid = nullptr;
     QString FPreparedFCSQL;
     qnfa::DataSet *m_items = nullptr;

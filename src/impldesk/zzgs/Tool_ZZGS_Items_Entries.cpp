@@ -36,24 +36,28 @@ struct ItemColumn
 
 // The entries grid: two frozen columns, whole rows selected.
 const ItemColumn kItemColumns[] = {
-    {"l_hh", "序号", 28, true},          {"vc_sm", "说明", 94, true},          {"l_fx", "借贷方向", 53, true},
-    {"l_fxbd", "方向变动", 50, true},    {"vc_jegs", "金额公式", 84, true},    {"VC_ZY", "分录摘要", 139, true},
-    {"vc_kjkm", "科目参数", 134, true},  {"VC_SLGS", "数量公式", 55, true},    {"VC_DJGS", "单价公式", 54, true},
-    {"VC_zqnmGS", "证券内码公式", 76, true}, {"vc_wbgs", "外币公式", 55, true}, {"vc_hlgs", "汇率公式", 55, true},
-    {"VC_CJGS", "成交金额", 62, true},   {"VC_WBCJGS", "外币成交金额", 77, true}, {"l_fllb", "分录类别", 64, false},
+    {"l_hh", "序号", 28, true},         {"vc_sm", "说明", 94, true},
+    {"l_fx", "借贷方向", 53, true},     {"l_fxbd", "方向变动", 50, true},
+    {"vc_jegs", "金额公式", 84, true},  {"VC_ZY", "分录摘要", 139, true},
+    {"vc_kjkm", "科目参数", 134, true}, {"VC_SLGS", "数量公式", 55, true},
+    {"VC_DJGS", "单价公式", 54, true},  {"VC_zqnmGS", "证券内码公式", 76, true},
+    {"vc_wbgs", "外币公式", 55, true},  {"vc_hlgs", "汇率公式", 55, true},
+    {"VC_CJGS", "成交金额", 62, true},  {"VC_WBCJGS", "外币成交金额", 77, true},
+    {"l_fllb", "分录类别", 64, false},
 };
 
-constexpr int kHeaderTextRight = 1028;  // header rows paint their text across the row up to here
-const QColor kDynamicEntryColour(0x00, 0x80, 0x80);  // teal
+constexpr int kHeaderTextRight = 1028;              // header rows paint their text across the row up to here
+const QColor kDynamicEntryColour(0x00, 0x80, 0x80); // teal
 
-}  // namespace
+} // namespace
 
 void TZZGSItemsForm::setupItemsList()
 {
     DBGridEh *grid = lst_items->DBGridEh1;
     grid->clearColumns();
     for (const ItemColumn &c : kItemColumns) {
-        DBGridColumnEh *col = grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
+        DBGridColumnEh *col =
+            grid->addColumn(QString::fromLatin1(c.field), QString::fromUtf8(c.title), c.width);
         col->setAutoWidth(false);
         col->setVisible(c.visible);
     }
@@ -66,45 +70,41 @@ void TZZGSItemsForm::setupItemsList()
     QObject::disconnect(grid, &DBGridEh::gridDblClick, nullptr, nullptr);
     connect(grid, &DBGridEh::gridDblClick, this, [this](const QPoint &) { Act_Item_EditExecute(); });
 
-    grid->setOnGetCellParams([this](DBGridColumnEh *column, QFont &font, QColor &fontColor, QColor &background,
-                                    GridDrawState state) {
+    grid->setOnGetCellParams([this](DBGridColumnEh *column, QFont &font, QColor &fontColor,
+                                    QColor &background, GridDrawState state) {
         DBGrid_ItemsGetCellParams(column, font, fontColor, background, state);
     });
-    grid->setOnDrawColumnCell([this](QPainter &painter, const QRect &rect, int dataCol, DBGridColumnEh *column,
-                                     GridDrawState state) {
-        DBGrid_ItemsDrawColumnCell(painter, rect, dataCol, column, state);
-    });
+    grid->setOnDrawColumnCell(
+        [this](QPainter &painter, const QRect &rect, int dataCol, DBGridColumnEh *column,
+               GridDrawState state) { DBGrid_ItemsDrawColumnCell(painter, rect, dataCol, column, state); });
     // A voucher's condition is fetched once per paint event of the grid (and of its frozen part).
     grid->viewport()->installEventFilter(this);
-    if (QTableView *frozen = grid->frozenView())
-        frozen->viewport()->installEventFilter(this);
+    if (QTableView *frozen = grid->frozenView()) frozen->viewport()->installEventFilter(this);
 
     m_items = new qnfa::DataSet(grid);
     m_items->setObjectName(QStringLiteral("ADODataSet_Items"));
     m_items->setSort(QStringLiteral("l_pzh, l_hh"));
     lst_items->dsData->setDataSet(m_items);
-    connect(lst_items->dsData, &qnfa::DataSource::dataChange, this, [this](int) { DataSource_ItemsDataChange(); });
+    connect(lst_items->dsData, &qnfa::DataSource::dataChange, this,
+            [this](int) { DataSource_ItemsDataChange(); });
 }
 
 bool TZZGSItemsForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint)
-        m_paintConditions.clear();
+    if (event->type() == QEvent::Paint) m_paintConditions.clear();
     return QDialog::eventFilter(watched, event);
 }
 
 bool TZZGSItemsForm::isHeaderRow(int recNo) const
 {
-    if (!m_items || !m_items->isOpen() || recNo < 1 || recNo > m_items->recordCount())
-        return false;
+    if (!m_items || !m_items->isOpen() || recNo < 1 || recNo > m_items->recordCount()) return false;
     const int hh = m_items->fieldIndex(QStringLiteral("l_hh"));
     return hh < 0 || !m_items->value(recNo, hh).isValid();
 }
 
 int TZZGSItemsForm::currentInt(const char *field) const
 {
-    if (!m_items || m_items->isEmpty())
-        return 0;
+    if (!m_items || m_items->isEmpty()) return 0;
     return m_items->fieldValue(QString::fromLatin1(field)).toInt();
 }
 
@@ -113,11 +113,9 @@ void TZZGSItemsForm::RefreshItems(int LocateHh)
     QVariant result;
     QString error;
     const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\"/>").arg(FFundID).arg(FItemID);
-    if (callService(QStringLiteral("Account_QN_ZZGS_Items"), param, result, error) < 0)
-        return;
+    if (callService(QStringLiteral("Account_QN_ZZGS_Items"), param, result, error) < 0) return;
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs))
-        return;
+    if (!qnfa::XmlToRecordSet(result, rs)) return;
 
     // One header row per voucher: l_pzh set, everything else null. An entry without a voucher
     // number belongs to voucher 1 and is listed there.
@@ -127,8 +125,7 @@ void TZZGSItemsForm::RefreshItems(int LocateHh)
         QSet<int> vouchers;
         QList<int> order;
         for (int row = 0; row < n; ++row) {
-            if (rs.isNull(row, pzhField))
-                rs.setValue(row, pzhField, 1);
+            if (rs.isNull(row, pzhField)) rs.setValue(row, pzhField, 1);
             const int pzh = rs.value(row, pzhField).toInt();
             if (!vouchers.contains(pzh)) {
                 vouchers.insert(pzh);
@@ -142,17 +139,14 @@ void TZZGSItemsForm::RefreshItems(int LocateHh)
     // The sort "l_pzh, l_hh" (nulls first) puts each header row before its voucher's entries.
     m_items->disableControls();
     m_items->setRecordset(rs);
-    if (n > 0)
-        m_items->setRecNo(2);
+    if (n > 0) m_items->setRecNo(2);
     m_items->enableControls();
-    if (LocateHh > 0)
-        m_items->locate(QStringLiteral("l_hh"), LocateHh);
+    if (LocateHh > 0) m_items->locate(QStringLiteral("l_hh"), LocateHh);
 }
 
 void TZZGSItemsForm::DataSource_ItemsDataChange()
 {
-    if (m_inItemsDataChange || !m_items || !m_items->isOpen() || m_items->isEmpty())
-        return;
+    if (m_inItemsDataChange || !m_items || !m_items->isOpen() || m_items->isEmpty()) return;
     const int count = m_items->recordCount();
     if (isHeaderRow(m_items->recNo()) && count > 1 && m_items->recNo() == count) {
         m_inItemsDataChange = true;
@@ -177,8 +171,7 @@ void TZZGSItemsForm::Act_Item_EditUpdate()
 
 void TZZGSItemsForm::Act_Item_EditExecute()
 {
-    if (!m_items || !m_items->isOpen() || m_items->isEmpty())
-        return;
+    if (!m_items || !m_items->isOpen() || m_items->isEmpty()) return;
     if (isHeaderRow(m_items->recNo())) {
         // The header text is fetched again whenever the row is painted: no reload.
         EditZZGSPzCondition(FFundID, FItemID, currentInt("l_pzh"));
@@ -186,8 +179,7 @@ void TZZGSItemsForm::Act_Item_EditExecute()
         return;
     }
     const int hh = currentInt("l_hh");
-    if (EditZZGSItem(FFundID, FItemID, hh))
-        RefreshItems(hh);
+    if (EditZZGSItem(FFundID, FItemID, hh)) RefreshItems(hh);
 }
 
 void TZZGSItemsForm::Act_Item_AddExecute()
@@ -201,10 +193,11 @@ void TZZGSItemsForm::Act_Item_AddExecute()
 
 void TZZGSItemsForm::Act_Item_DelExecute()
 {
-    if (!m_items || m_items->isEmpty())
-        return;
-    const QString text = QStringLiteral("请确认是否删除转账公式分录“%1”？").arg(m_items->fieldText(QStringLiteral("vc_sm")));
-    if (qnlib::qnMsgBox(text, QStringLiteral("确认删除"), qnlib::MB_ICONQUESTION | qnlib::MB_OKCANCEL) != qnlib::IDOK)
+    if (!m_items || m_items->isEmpty()) return;
+    const QString text =
+        QStringLiteral("请确认是否删除转账公式分录“%1”？").arg(m_items->fieldText(QStringLiteral("vc_sm")));
+    if (qnlib::qnMsgBox(text, QStringLiteral("确认删除"), qnlib::MB_ICONQUESTION | qnlib::MB_OKCANCEL) !=
+        qnlib::IDOK)
         return;
     const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Hh=\"%3\" Pzh=\"%4\"/>")
                               .arg(FFundID)
@@ -223,8 +216,7 @@ void TZZGSItemsForm::Act_Item_DelExecute()
 
 void TZZGSItemsForm::Act_Item_UpExecute()
 {
-    if (!m_items || !m_items->isOpen() || m_items->isEmpty() || m_items->recNo() < 2)
-        return;
+    if (!m_items || !m_items->isOpen() || m_items->isEmpty() || m_items->recNo() < 2) return;
     MoveItem(currentInt("l_ztbh"), currentInt("l_zbbh"), currentInt("l_pzh"), currentInt("l_hh"), -1);
 }
 
@@ -237,12 +229,13 @@ void TZZGSItemsForm::Act_Item_DownExecute()
 
 void TZZGSItemsForm::MoveItem(int Ztbh, int Zbbh, int Pzh, int Hh, int Offset)
 {
-    const QString param = QStringLiteral("<Param Fundid=\"%1\" ItemID=\"%2\" Pzh=\"%3\" Hh=\"%4\" Offset=\"%5\"/>")
-                              .arg(Ztbh)
-                              .arg(Zbbh)
-                              .arg(Pzh)
-                              .arg(Hh)
-                              .arg(Offset);
+    const QString param =
+        QStringLiteral("<Param Fundid=\"%1\" ItemID=\"%2\" Pzh=\"%3\" Hh=\"%4\" Offset=\"%5\"/>")
+            .arg(Ztbh)
+            .arg(Zbbh)
+            .arg(Pzh)
+            .arg(Hh)
+            .arg(Offset);
     QVariant result;
     QString error;
     const int r = callService(QStringLiteral("Account_QN_ZZGS_SetIndex"), param, result, error);
@@ -257,8 +250,7 @@ void TZZGSItemsForm::MoveItem(int Ztbh, int Zbbh, int Pzh, int Hh, int Offset)
 QString TZZGSItemsForm::PzHeaderText(int Pzh, const QString &Sm, const QString &Condition)
 {
     QString text = QStringLiteral("第") + QString::number(Pzh) + QStringLiteral("张凭证");
-    if (Sm.isEmpty() && Condition.isEmpty())
-        return text;
+    if (Sm.isEmpty() && Condition.isEmpty()) return text;
     text += QStringLiteral(" 说明:") + (Sm.isEmpty() ? QStringLiteral("空") : Sm);
     text += QStringLiteral(" 执行条件:") + (Condition.isEmpty() ? QStringLiteral("空") : Condition);
     return text;
@@ -267,8 +259,7 @@ QString TZZGSItemsForm::PzHeaderText(int Pzh, const QString &Sm, const QString &
 TZZGSItemsForm::PzCondition TZZGSItemsForm::GetPzCondition(int Pzh)
 {
     const auto cached = m_paintConditions.constFind(Pzh);
-    if (cached != m_paintConditions.constEnd())
-        return *cached;
+    if (cached != m_paintConditions.constEnd()) return *cached;
     PzCondition cond;
     const QString param =
         QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzh=\"%3\"/>").arg(FFundID).arg(FItemID).arg(Pzh);
@@ -292,10 +283,10 @@ TZZGSItemsForm::PzCondition TZZGSItemsForm::GetPzCondition(int Pzh)
 // the message box waits for the paint event to end.
 void TZZGSItemsForm::reportConditionError(const QString &error)
 {
-    if (m_conditionErrorShown)
-        return;
+    if (m_conditionErrorShown) return;
     m_conditionErrorShown = true;
-    QTimer::singleShot(0, this, [error] { qnlib::qnMsgBox(error, QStringLiteral("提示"), qnlib::MB_ICONEXCLAMATION); });
+    QTimer::singleShot(
+        0, this, [error] { qnlib::qnMsgBox(error, QStringLiteral("提示"), qnlib::MB_ICONEXCLAMATION); });
 }
 
 void TZZGSItemsForm::DBGrid_ItemsDrawColumnCell(QPainter &Canvas, const QRect &Rect, int DataCol,
@@ -303,8 +294,7 @@ void TZZGSItemsForm::DBGrid_ItemsDrawColumnCell(QPainter &Canvas, const QRect &R
 {
     DBGridEh *grid = lst_items->DBGridEh1;
     lst_items->DBGridEh1DrawColumnCell(grid, Canvas, Rect, DataCol, Column, State);
-    if (!m_items || m_items->isEmpty() || !isHeaderRow(grid->drawingRecNo()))
-        return;
+    if (!m_items || m_items->isEmpty() || !isHeaderRow(grid->drawingRecNo())) return;
 
     Canvas.save();
     const QBrush brush(qnPubUtils::MarkColor());
@@ -320,8 +310,8 @@ void TZZGSItemsForm::DBGrid_ItemsDrawColumnCell(QPainter &Canvas, const QRect &R
         const QFontMetrics fm(Canvas.font());
         const int textHeight = fm.height();
         const int y = Rect.top() + (Rect.height() - textHeight) / 2;
-        Canvas.drawText(QRect(2, y, kHeaderTextRight - 2, textHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                        text);
+        Canvas.drawText(QRect(2, y, kHeaderTextRight - 2, textHeight),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     } else {
         Canvas.fillRect(Rect.adjusted(-1, 0, 0, 0), brush);
     }
@@ -333,5 +323,6 @@ void TZZGSItemsForm::DBGrid_ItemsGetCellParams(DBGridColumnEh *Column, QFont &AF
 {
     DBGridEh *grid = lst_items->DBGridEh1;
     lst_items->DBGridEh1GetCellParams(grid, Column, AFont, AFontColor, Background, State);
-    AFontColor = grid->drawingValue(QStringLiteral("l_fllb")).toInt() == 1 ? kDynamicEntryColour : QColor(Qt::black);
+    AFontColor =
+        grid->drawingValue(QStringLiteral("l_fllb")).toInt() == 1 ? kDynamicEntryColour : QColor(Qt::black);
 }

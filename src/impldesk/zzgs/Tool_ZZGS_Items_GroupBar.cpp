@@ -24,8 +24,7 @@ void ZzgsGroup::setCaption(const QString &caption)
 
 void ZzgsGroup::setOpened(bool on)
 {
-    if (m_opened == on)
-        return;
+    if (m_opened == on) return;
     m_opened = on;
     // A closed group shows only its caption: its controls go away with the rest of its height and
     // come back as they were.
@@ -40,21 +39,18 @@ void ZzgsGroup::setOpened(bool on)
         }
     } else {
         for (const QPointer<QWidget> &w : std::as_const(m_hiddenByClose)) {
-            if (w)
-                w->show();
+            if (w) w->show();
         }
         m_hiddenByClose.clear();
     }
-    if (ZzgsGroupBar *bar = groupBar())
-        bar->arrangeGroups();
+    if (ZzgsGroupBar *bar = groupBar()) bar->arrangeGroups();
     update();
 }
 
 void ZzgsGroup::setOpenedHeight(int h)
 {
     m_openedHeight = qMax(h, m_captionHeight);
-    if (ZzgsGroupBar *bar = groupBar())
-        bar->arrangeGroups();
+    if (ZzgsGroupBar *bar = groupBar()) bar->arrangeGroups();
 }
 
 void ZzgsGroup::setCaptionHeight(int h)
@@ -69,10 +65,8 @@ void ZzgsGroup::toggleByUser()
         setOpened(true);
         return;
     }
-    if (!m_canClose)
-        return;
-    if (m_onClose)
-        m_onClose(this);
+    if (!m_canClose) return;
+    if (m_onClose) m_onClose(this);
     setOpened(false);
 }
 
@@ -95,7 +89,8 @@ void ZzgsGroup::paintEvent(QPaintEvent *)
     grad.setColorAt(1, palette().color(QPalette::Button));
     p.fillRect(cap, grad);
     if (m_opened)
-        p.fillRect(QRect(0, m_captionHeight, width(), height() - m_captionHeight), palette().color(QPalette::Window));
+        p.fillRect(QRect(0, m_captionHeight, width(), height() - m_captionHeight),
+                   palette().color(QPalette::Window));
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 
@@ -134,8 +129,7 @@ QList<ZzgsGroup *> ZzgsGroupBar::groups() const
 
 void ZzgsGroupBar::arrangeGroups()
 {
-    if (m_arranging)
-        return;
+    if (m_arranging) return;
     m_arranging = true;
     int y = m_border;
     const int w = qMax(0, width() - 2 * m_border);
@@ -149,8 +143,7 @@ void ZzgsGroupBar::arrangeGroups()
 void ZzgsGroupBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (m_onResize)
-        m_onResize(this);
+    if (m_onResize) m_onResize(this);
     arrangeGroups();
 }
 
@@ -166,6 +159,5 @@ void ZzgsGroupBar::paintEvent(QPaintEvent *)
 void ZzgsGroupBar::childEvent(QChildEvent *event)
 {
     QWidget::childEvent(event);
-    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
-        arrangeGroups();
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) arrangeGroups();
 }

@@ -24,7 +24,7 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
     bool opened() const { return m_opened; }
-    void setOpened(bool on);  // shows or hides the controls; the bar lays out on its next pass
+    void setOpened(bool on); // shows or hides the controls; the bar lays out on its next pass
     int openedHeight() const { return m_openedHeight; }
     void setOpenedHeight(int h);
     int captionHeight() const { return m_captionHeight; }
@@ -69,7 +69,7 @@ public:
 
     int groupBorderSize() const { return m_border; }
     void setGroupBorderSize(int px);
-    QList<ZzgsGroup *> groups() const;  // direct child groups in creation order
+    QList<ZzgsGroup *> groups() const; // direct child groups in creation order
     int groupCount() const { return int(groups().size()); }
 
     // Places the groups again (what the bar does after a group changed).

@@ -6,8 +6,8 @@
 #include <qnlib/Qnstrutils.h>
 #include <qnlib/Qnwinutils.h>
 
-#include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -25,27 +25,29 @@ QString cdata(const QString &text)
     return QLatin1String("<![CDATA[") + body + QLatin1String("]]>");
 }
 
-}  // namespace
+} // namespace
 
 QString TZZGSItemsForm::SaveEnvelope() const
 {
     const QString del = QStringLiteral("delete from TZDYZZSZZ where L_ZTBH=") + QString::number(FTextBook) +
                         QStringLiteral(" and L_BH=") + QString::number(FItemID);
     // Built by concatenation: the user's texts may hold "%1" and must not meet QString::arg.
-    const QStringList texts{Edt_ZZGS_Note->text(),   Edt_SQL->toPlainText(),   formulaText("vc_name"),
-                            formulaText("l_xh"),     formulaText("vc_ywbm"),   formulaText("vc_pzzd"),
-                            formulaText("vc_tzzd"),  formulaText("vc_type"),   Edt_LSSQL->toPlainText(),
+    const QStringList texts{Edt_ZZGS_Note->text(),   Edt_SQL->toPlainText(), formulaText("vc_name"),
+                            formulaText("l_xh"),     formulaText("vc_ywbm"), formulaText("vc_pzzd"),
+                            formulaText("vc_tzzd"),  formulaText("vc_type"), Edt_LSSQL->toPlainText(),
                             Edt_FCSQL->toPlainText()};
-    QString ins = QStringLiteral("insert into tzdyzzszz(l_bh,l_ztbh,vc_sm,vc_sql,vc_name,l_xh,vc_ywbm,vc_pzzd,"
-                                 "vc_tzzd,vc_type,vc_data,vc_fclssql) values(") +
-                  QString::number(FItemID) + QLatin1Char(',') + QString::number(FTextBook);
+    QString ins =
+        QStringLiteral("insert into tzdyzzszz(l_bh,l_ztbh,vc_sm,vc_sql,vc_name,l_xh,vc_ywbm,vc_pzzd,"
+                       "vc_tzzd,vc_type,vc_data,vc_fclssql) values(") +
+        QString::number(FItemID) + QLatin1Char(',') + QString::number(FTextBook);
     for (const QString &t : texts)
         ins += QStringLiteral(",'") + quoted(t) + QLatin1Char('\'');
     ins += QLatin1Char(')');
     // Both statements travel in one envelope: the host runs an envelope's contents in one
     // transaction, so a refused insert leaves the stored row in place.
     return QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\">") + del +
-           QStringLiteral("</Content><Content Type=\"Execute\">") + cdata(ins) + QStringLiteral("</Content></Proc>");
+           QStringLiteral("</Content><Content Type=\"Execute\">") + cdata(ins) +
+           QStringLiteral("</Content></Proc>");
 }
 
 bool TZZGSItemsForm::SaveFormula()

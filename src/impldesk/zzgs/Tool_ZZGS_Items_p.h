@@ -15,4 +15,4 @@ void showServiceError(const QString &error, const QString &caption);
 // A column's text in a row (letter case of the name ignored); "" for null or a missing column.
 QString textOf(const qnfa::Recordset &rs, int row, const char *field);
 
-}  // namespace zzgsitems
+} // namespace zzgsitems

@@ -53,10 +53,8 @@ TEST_F(ProviderTest, ValuesReachTheDatabaseUnchangedAsBoundParameters)
         qnfa::Recordset rs;
         ASSERT_TRUE(qnfa::readRecordsetXml(result.toString(), rs));
         ASSERT_EQ(rs.rowCount(), 1) << s(v);
-        // XML attribute normalisation turns a raw tab or line break into a blank; escaped ones survive.
-        QString expected = v;
-        expected.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
-        EXPECT_EQ(s(rs.text(0, 0)), s(expected));
+        // Tabs and line breaks travel as character references and arrive as they were typed.
+        EXPECT_EQ(s(rs.text(0, 0)), s(v));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM tbook")).toInt(), books);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM echo")).toInt(), values.size());

@@ -32,7 +32,8 @@ using testsupport::ModalScript;
 namespace {
 
 const QString kNote = QStringLiteral("测试'公式' <甲> & \"乙\"");
-const QString kSql = QStringLiteral("select 'a' as x, vc_zqmc from tjyls where vc_zqmc = '贵州茅台' and l_cjsl < 10 & 1");
+const QString kSql =
+    QStringLiteral("select 'a' as x, vc_zqmc from tjyls where vc_zqmc = '贵州茅台' and l_cjsl < 10 & 1");
 const QString kFcSql = QStringLiteral("select * from tjyls where vc_zqdm = :VC_ZQDM and c_ywlb = 'B'");
 const QString kXml = QStringLiteral("<Config Key=\"vc_zqdm\"><![CDATA[a]]></Config>");
 
@@ -70,9 +71,10 @@ protected:
     }
     QVariantList header(int book, int formula)
     {
-        return row(QStringLiteral("SELECT vc_sm, vc_sql, vc_fclssql, vc_data, vc_type, vc_name, l_xh FROM tzdyzzszz "
-                                  "WHERE l_ztbh = ? AND l_bh = ?"),
-                   {book, formula});
+        return row(
+            QStringLiteral("SELECT vc_sm, vc_sql, vc_fclssql, vc_data, vc_type, vc_name, l_xh FROM tzdyzzszz "
+                           "WHERE l_ztbh = ? AND l_bh = ?"),
+            {book, formula});
     }
     // Entries as "pzh/hh/sm", in voucher and line order.
     QStringList entries(int book, int formula)
@@ -85,7 +87,10 @@ protected:
         EXPECT_TRUE(q.exec());
         QStringList out;
         while (q.next())
-            out << QStringLiteral("%1/%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString());
+            out << QStringLiteral("%1/%2/%3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toString());
         return out;
     }
 
@@ -128,18 +133,20 @@ TEST_F(EditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
         return ModalScript::clickOk(d);
     });
     QVariantList key{1};
-    ASSERT_TRUE(AddZZGSFormula(key, QStringLiteral("7"))) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(AddZZGSFormula(key, QStringLiteral("7")))
+        << boxes.texts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(key.value(1).toInt(), 501);
 
     modal.then([&](QDialog &d) {
         TZZGSItemsForm &form = editor(d);
         addEntry(form, 1, QStringLiteral("借:银行存款"));
         addEntry(form, 1, QStringLiteral("贷:应收'清算'款"));
-        addEntry(form, 2, QStringLiteral("动态<分录>&"), QStringLiteral("select * from t where a = 'x' and b < 2"),
-                 QStringLiteral("部门\"1\""));
+        addEntry(form, 2, QStringLiteral("动态<分录>&"),
+                 QStringLiteral("select * from t where a = 'x' and b < 2"), QStringLiteral("部门\"1\""));
         qnfa::DataSet *items = form.itemsDataSet();
         EXPECT_EQ(items->recordCount(), 5) << "two vouchers, three entries";
-        EXPECT_EQ(items->fieldText(QStringLiteral("vc_sm")), QStringLiteral("动态<分录>&")) << "the new entry is selected";
+        EXPECT_EQ(items->fieldText(QStringLiteral("vc_sm")), QStringLiteral("动态<分录>&"))
+            << "the new entry is selected";
 
         // The second entry of voucher 1 moves up.
         EXPECT_TRUE(items->locate(QStringLiteral("vc_sm"), QStringLiteral("贷:应收'清算'款")));
@@ -151,8 +158,10 @@ TEST_F(EditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
         EXPECT_TRUE(items->locate(QStringLiteral("l_pzh"), 2));
         EXPECT_TRUE(form.isHeaderRow(items->recNo()));
         modal.then([](QDialog &c) {
-            c.findChild<QPlainTextEdit *>(QStringLiteral("EDT_SM"))->setPlainText(QStringLiteral("卖出'汇总'"));
-            c.findChild<QPlainTextEdit *>(QStringLiteral("Edt_CONDITION"))->setPlainText(QStringLiteral("en_cjje > 0"));
+            c.findChild<QPlainTextEdit *>(QStringLiteral("EDT_SM"))
+                ->setPlainText(QStringLiteral("卖出'汇总'"));
+            c.findChild<QPlainTextEdit *>(QStringLiteral("Edt_CONDITION"))
+                ->setPlainText(QStringLiteral("en_cjje > 0"));
             c.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
             return c.result();
         });
@@ -175,10 +184,11 @@ TEST_F(EditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
     EXPECT_EQ(stored.at(3).toString(), kXml);
     EXPECT_EQ(stored.at(4).toString(), QStringLiteral("7"));
     EXPECT_EQ(entries(1, 501).size(), 3);
-    EXPECT_EQ(row(QStringLiteral("SELECT vc_sm, vc_condition FROM tzdyzzszz_pz WHERE l_ztbh = 1 AND l_zbbh = 501 "
-                                 "AND l_pzh = 2"),
-                  {}),
-              (QVariantList{QStringLiteral("卖出'汇总'"), QStringLiteral("en_cjje > 0")}));
+    EXPECT_EQ(
+        row(QStringLiteral("SELECT vc_sm, vc_condition FROM tzdyzzszz_pz WHERE l_ztbh = 1 AND l_zbbh = 501 "
+                           "AND l_pzh = 2"),
+            {}),
+        (QVariantList{QStringLiteral("卖出'汇总'"), QStringLiteral("en_cjje > 0")}));
 
     // Reopened: the texts, the order and the dynamic entry come back as left.
     modal.then([&](QDialog &d) {
@@ -190,10 +200,12 @@ TEST_F(EditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
         qnfa::DataSet *items = form.itemsDataSet();
         QStringList shown;
         for (int r = 1; r <= items->recordCount(); ++r)
-            shown << (form.isHeaderRow(r) ? QStringLiteral("#") + items->text(r, items->fieldIndex(QStringLiteral("l_pzh")))
-                                          : items->text(r, items->fieldIndex(QStringLiteral("vc_sm"))));
-        EXPECT_EQ(shown, (QStringList{QStringLiteral("#1"), QStringLiteral("贷:应收'清算'款"), QStringLiteral("借:银行存款"),
-                                      QStringLiteral("#2"), QStringLiteral("动态<分录>&")}));
+            shown << (form.isHeaderRow(r)
+                          ? QStringLiteral("#") + items->text(r, items->fieldIndex(QStringLiteral("l_pzh")))
+                          : items->text(r, items->fieldIndex(QStringLiteral("vc_sm"))));
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("#1"), QStringLiteral("贷:应收'清算'款"),
+                                      QStringLiteral("借:银行存款"), QStringLiteral("#2"),
+                                      QStringLiteral("动态<分录>&")}));
 
         // The dynamic entry in its editor.
         EXPECT_TRUE(items->locate(QStringLiteral("vc_sm"), QStringLiteral("动态<分录>&")));
@@ -204,8 +216,9 @@ TEST_F(EditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
             EXPECT_EQ(f.Edt_MXSQL->toPlainText(), QStringLiteral("select * from t where a = 'x' and b < 2"));
             auto *dep = e.findChild<QLineEdit *>(QStringLiteral("Edt_VC_DEPARTMENT"));
             EXPECT_NE(dep, nullptr);
-            if (dep)
+            if (dep) {
                 EXPECT_EQ(dep->text(), QStringLiteral("部门\"1\""));
+            }
             return ModalScript::clickCancel(e);
         });
         form.Act_Item_EditExecute();
@@ -259,7 +272,8 @@ TEST_F(EditorJourneys, RefusedSaveKeepsTheStoredRowAndTheUsersTexts)
 TEST_F(EditorJourneys, SharedTextsAreSavedToTheTextBooksRow)
 {
     const QVariantList key{3, 901, QStringLiteral("0")};
-    const QVariantList ownBefore = row(QStringLiteral("SELECT vc_sm, vc_sql FROM tzdyzzszz WHERE l_ztbh = 3 AND l_bh = 901"), {});
+    const QVariantList ownBefore =
+        row(QStringLiteral("SELECT vc_sm, vc_sql FROM tzdyzzszz WHERE l_ztbh = 3 AND l_bh = 901"), {});
     modal.then([&](QDialog &d) {
         EXPECT_TRUE(editor(d).Edt_SQL->isReadOnly());
         editor(d).Edt_ZZGS_Note->setText(QStringLiteral("模板说明"));
@@ -267,9 +281,12 @@ TEST_F(EditorJourneys, SharedTextsAreSavedToTheTextBooksRow)
     });
     ShowZZGSItemsForm(key);
     EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(row(QStringLiteral("SELECT vc_sm FROM tzdyzzszz WHERE l_ztbh = 9999 AND l_bh = 901"), {}).value(0).toString(),
+    EXPECT_EQ(row(QStringLiteral("SELECT vc_sm FROM tzdyzzszz WHERE l_ztbh = 9999 AND l_bh = 901"), {})
+                  .value(0)
+                  .toString(),
               QStringLiteral("模板说明"));
-    EXPECT_EQ(row(QStringLiteral("SELECT vc_sm, vc_sql FROM tzdyzzszz WHERE l_ztbh = 3 AND l_bh = 901"), {}), ownBefore);
+    EXPECT_EQ(row(QStringLiteral("SELECT vc_sm, vc_sql FROM tzdyzzszz WHERE l_ztbh = 3 AND l_bh = 901"), {}),
+              ownBefore);
 }
 
-}  // namespace
+} // namespace

@@ -156,10 +156,16 @@ TEST_F(ZzgsHost, RowWithEntriesCannotBeDeletedAloneAndAnEmptyRunOrderBecomesNull
     EXPECT_LT(execute(QStringLiteral("delete from TZDYZZSZZ where L_ZTBH=2 and L_BH=500")).code, 0);
     EXPECT_EQ(count(QStringLiteral("tzdyzzszz"), QStringLiteral("l_ztbh = 2 AND l_bh = 500")), 1);
 
-    const Reply r = execute(QStringLiteral(
-        "delete from TZDYZZSZZ where L_ZTBH=2 and L_BH=500;"
-        "insert into tzdyzzszz(l_bh,l_ztbh,vc_sm,vc_sql,vc_name,l_xh,vc_ywbm,vc_pzzd,"
-        "vc_tzzd,vc_type,vc_data,vc_fclssql) values(500,2,'公式','','','','','','','7','','')"));
+    // The editor's form: the two statements as two Content elements of one envelope.
+    QVariant result;
+    Reply r;
+    r.code = m_host.callEx(
+        QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\">delete from TZDYZZSZZ where "
+                       "L_ZTBH=2 and L_BH=500</Content><Content Type=\"Execute\"><![CDATA[insert into "
+                       "tzdyzzszz(l_bh,l_ztbh,vc_sm,vc_sql,vc_name,l_xh,vc_ywbm,vc_pzzd,vc_tzzd,vc_type,"
+                       "vc_data,vc_fclssql) values(500,2,'公式','','','','','','','7','','')]]>"
+                       "</Content></Proc>"),
+        {}, result, r.error);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_TRUE(
         scalar(QStringLiteral("SELECT l_xh FROM tzdyzzszz WHERE l_ztbh = 2 AND l_bh = 500")).isNull());

@@ -16,8 +16,7 @@ namespace {
 QWidget *nextTabStop(QWidget *w)
 {
     for (QWidget *n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
-        if (n->focusPolicy() & Qt::TabFocus)
-            return n;
+        if (n->focusPolicy() & Qt::TabFocus) return n;
     return nullptr;
 }
 
@@ -41,7 +40,7 @@ public:
     QFrame *top, *bottom;
     QLineEdit *left, *right;
 };
-}  // namespace
+} // namespace
 
 TEST(BaseDialogForm, TabOrderFollowsReadingOrder)
 {

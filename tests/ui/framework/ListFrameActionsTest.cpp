@@ -62,8 +62,9 @@ TEST_F(ListFrameTest, PopupMenuEntriesInOrder)
     QStringList names;
     for (QAction *a : frame->PopupMenu1->actions())
         names << a->objectName();
-    EXPECT_EQ(names, (QStringList{"NacOpen", "NacVerify", "Nac_Sep1", "NacAdd", "NacEdit", "NacDel", "NacUndo",
-                                  "Nac_SepCheck", "NacUnVerify", "Nac_Sep2", "NacRefresh", "NacFind"}));
+    EXPECT_EQ(names,
+              (QStringList{"NacOpen", "NacVerify", "Nac_Sep1", "NacAdd", "NacEdit", "NacDel", "NacUndo",
+                           "Nac_SepCheck", "NacUnVerify", "Nac_Sep2", "NacRefresh", "NacFind"}));
     EXPECT_EQ(frame->PopupMenu1->defaultAction(), frame->NacOpen);
     EXPECT_EQ(frame->NacUndo->text(), QStringLiteral("撤回"));
     EXPECT_EQ(frame->NacEdit->shortcut(), QKeySequence(Qt::Key_F2));
@@ -104,7 +105,7 @@ TEST_F(ListFrameTest, IdleRunsTheUpdateHandlers)
     EXPECT_FALSE(frame->acEdit->isEnabled()) << "not updated yet";
     QEventLoop loop;
     QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();  // the loop waits: idle
+    loop.exec(); // the loop waits: idle
     EXPECT_TRUE(frame->acEdit->isEnabled());
 }
 
@@ -191,7 +192,7 @@ TEST(ListFrameZOrder, FrameBroughtToTheFrontAnswersTheCommonShortcuts)
     EXPECT_EQ(first->ActionList1->positionInWindow(), 1);
     EXPECT_TRUE(second->DBGridEh1->hasFocus());
 
-    first->DBGridEh1->setFocus();  // focus elsewhere: the front frame still answers
+    first->DBGridEh1->setFocus(); // focus elsewhere: the front frame still answers
     QTest::keyClick(&form, Qt::Key_F5);
     EXPECT_EQ(refreshedSecond, 1);
     EXPECT_EQ(refreshedFirst, 0);

@@ -25,16 +25,17 @@ struct Layout
 
 Layout read(DBGridColumnEh *c)
 {
-    return Layout{c->width(), c->title(), c->alignment(), c->wordWrap(), c->checkBox(), c->autoWidth(), c->index()};
+    return Layout{c->width(),    c->title(),     c->alignment(), c->wordWrap(),
+                  c->checkBox(), c->autoWidth(), c->index()};
 }
 
 std::ostream &operator<<(std::ostream &os, const Layout &l)
 {
     return os << "{w=" << l.width << " title=" << l.title.toStdString() << " align=" << int(l.align)
-              << " wrap=" << l.wordWrap << " check=" << l.checkBox << " auto=" << l.autoWidth << " index=" << l.index
-              << "}";
+              << " wrap=" << l.wordWrap << " check=" << l.checkBox << " auto=" << l.autoWidth
+              << " index=" << l.index << "}";
 }
-}  // namespace
+} // namespace
 
 TEST(ColumnLayout, Grammar)
 {
@@ -49,9 +50,8 @@ TEST(ColumnLayout, Grammar)
         Layout expected;
     } cases[] = {
         {"", Layout{}},
-        {"Width=30;Title=选择;Checkbox=true;Index=0", with([](Layout &l) {
-             l.width = 30, l.title = "选择", l.checkBox = true, l.index = 0;
-         })},
+        {"Width=30;Title=选择;Checkbox=true;Index=0",
+         with([](Layout &l) { l.width = 30, l.title = "选择", l.checkBox = true, l.index = 0; })},
         {"width=50,title=abc", with([](Layout &l) { l.width = 50, l.title = "ABC"; })},
         {"Title=Ab cd;Width=40", with([](Layout &l) { l.title = "AB", l.width = 40; })},
         {"Width=40;Title;Width=", with([](Layout &l) { l.width = 40; })},
@@ -81,7 +81,7 @@ TEST(ColumnLayout, Grammar)
         TBaseListFrame::ApplyColumnLayout(col, QString::fromUtf8(c.layout));
         EXPECT_EQ(read(col), c.expected) << c.layout;
     }
-    TBaseListFrame::ApplyColumnLayout(nullptr, QStringLiteral("Width=1"));  // none: nothing
+    TBaseListFrame::ApplyColumnLayout(nullptr, QStringLiteral("Width=1")); // none: nothing
 }
 
 TEST(ColumnLayout, FindColumnCreatesWithACentredTitle)
@@ -145,7 +145,7 @@ TEST_F(ListFrameTest, TitleClickSortsReversesAndKeepsTheCurrentRow)
 {
     frame->SetSortEnabled(true);
     load();
-    ds()->setRecNo(2);  // formula 2
+    ds()->setRecNo(2); // formula 2
     DBGridColumnEh *text = grid->findColumn(QStringLiteral("VC_SM"));
     DBGridColumnEh *type = grid->findColumn(QStringLiteral("VC_TYPE"));
     auto click = [this](DBGridColumnEh *c) { emit grid->titleBtnClick(c); };
@@ -176,10 +176,10 @@ TEST(SortGridByColumn, IgnoresWhatItCannotSort)
 {
     DBGridEh grid;
     SortGridByColumn(nullptr, QStringLiteral("a"));
-    SortGridByColumn(&grid, QStringLiteral("a"));  // no data source
+    SortGridByColumn(&grid, QStringLiteral("a")); // no data source
     qnfa::DataSource source;
     grid.setDataSource(&source);
-    SortGridByColumn(&grid, QStringLiteral("a"));  // no dataset
+    SortGridByColumn(&grid, QStringLiteral("a")); // no dataset
     qnfa::DataSet closed;
     source.setDataSet(&closed);
     SortGridByColumn(&grid, QStringLiteral("a"));
@@ -252,8 +252,9 @@ TEST_F(ListFrameTest, ColumnVisibilityMenuKeepsOneColumnVisible)
     EXPECT_TRUE(show->isVisible());
     int separators = 0;
     for (QAction *a : frame->PopupMenu1->actions())
-        separators += a->isSeparator() && a->isVisible() && frame->PopupMenu1->actions().indexOf(a) ==
-                                                               frame->PopupMenu1->actions().indexOf(show) - 1;
+        separators +=
+            a->isSeparator() && a->isVisible() &&
+            frame->PopupMenu1->actions().indexOf(a) == frame->PopupMenu1->actions().indexOf(show) - 1;
     EXPECT_EQ(separators, 1);
     EXPECT_EQ(frame->PopupMenu1->actions().size(), 14) << "one separator and the entry, not more";
 }

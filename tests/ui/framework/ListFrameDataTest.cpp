@@ -80,7 +80,7 @@ TEST_F(ListFrameTest, EditRelocatesTheSameRowEvenWhenItMoves)
     ASSERT_TRUE(ds()->locate(QStringLiteral("L_BH"), 3));
     frame->setOnEditNode([this](const QVariant &key) {
         EXPECT_EQ(key, key3(1, 3, "0"));
-        table[indexOfNumber(3)].text = QStringLiteral("公式9");  // sorts to the top now
+        table[indexOfNumber(3)].text = QStringLiteral("公式9"); // sorts to the top now
         return true;
     });
     run(frame->acEdit);
@@ -134,7 +134,7 @@ TEST_F(ListFrameTest, AddSelectsTheNewRowOrKeepsTheCurrentOne)
     const int current = currentNumber();
     frame->setOnAddNode([this](QVariant &) {
         table.prepend(Row{1, 43, QStringLiteral("9"), QStringLiteral("又一个")});
-        return true;  // no key handed back
+        return true; // no key handed back
     });
     run(frame->acAdd);
     EXPECT_EQ(currentNumber(), current) << "the row that was current stays current";

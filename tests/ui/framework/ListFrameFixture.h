@@ -5,8 +5,8 @@
 #include "framework/Base_ListFrame.h"
 
 #include "data/DataSet.h"
-#include "widgets/ActionList.h"
 #include "data/Recordset.h"
+#include "widgets/ActionList.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -72,8 +72,7 @@ protected:
             table << Row{1, i, QString::number(i % 3), QStringLiteral("公式%1").arg(i)};
         frame->setOnRefresh([this](qnfa::DataSet *&ds) {
             ++refreshes;
-            if (!ds)
-                ds = owned = new qnfa::DataSet(form.get());
+            if (!ds) ds = owned = new qnfa::DataSet(form.get());
             ds->setRecordset(makeRecordset(table));
         });
     }
@@ -89,8 +88,7 @@ protected:
     int indexOfNumber(int number) const
     {
         for (int i = 0; i < table.size(); ++i)
-            if (table[i].number == number)
-                return i;
+            if (table[i].number == number) return i;
         return -1;
     }
     int currentNumber() const { return ds()->fieldValue(QStringLiteral("L_BH")).toInt(); }
@@ -103,4 +101,4 @@ protected:
     int refreshes = 0;
 };
 
-}  // namespace fixture
+} // namespace fixture

@@ -26,17 +26,16 @@ public:
         const QByteArray name = '/' + qnPubUtils::ColourBlockName(handle).toUtf8();
         m_fd = ::shm_open(name.constData(), O_RDWR, 0);
         if (m_fd >= 0)
-            m_view = static_cast<unsigned char *>(::mmap(nullptr, 352, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0));
+            m_view = static_cast<unsigned char *>(
+                ::mmap(nullptr, 352, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0));
     }
     ~HostColours()
     {
-        if (m_view && m_view != MAP_FAILED)
-            ::munmap(m_view, 352);
-        if (m_fd >= 0)
-            ::close(m_fd);
+        if (m_view && m_view != MAP_FAILED) ::munmap(m_view, 352);
+        if (m_fd >= 0) ::close(m_fd);
     }
     bool ok() const { return m_view && m_view != MAP_FAILED; }
-    void set(int offset, QColor c)  // the block holds 0x00BBGGRR
+    void set(int offset, QColor c) // the block holds 0x00BBGGRR
     {
         const quint32 v = quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16;
         memcpy(m_view + offset, &v, 4);
@@ -51,7 +50,7 @@ QColor pixelIn(const QImage &img, const QRect &cell)
 {
     return img.pixelColor(cell.right() - 6, cell.center().y());
 }
-}  // namespace
+} // namespace
 
 TEST_F(ListFrameTest, RowColoursComeFromTheHostAtPaintTime)
 {
@@ -81,7 +80,7 @@ TEST_F(ListFrameTest, RowColoursComeFromTheHostAtPaintTime)
 
     ds()->setRecNo(4);
     const QColor alt2(0xDD, 0xDD, 0xDD);
-    host.set(qnPubUtils::AltRowColorOffset, alt2);  // the host changes its scheme
+    host.set(qnPubUtils::AltRowColorOffset, alt2); // the host changes its scheme
     img = render();
     EXPECT_EQ(pixelIn(img, r2), alt2);
     EXPECT_EQ(pixelIn(img, r3), row);
@@ -94,14 +93,15 @@ TEST_F(ListFrameTest, SerialNumbersArePositionsInTheList)
     frame->SetbShowSerialNO(true);
     frame->SetSortEnabled(true);
     emit grid->titleBtnClick(grid->findColumn(QStringLiteral("VC_SM")));
-    emit grid->titleBtnClick(grid->findColumn(QStringLiteral("VC_SM")));  // descending
+    emit grid->titleBtnClick(grid->findColumn(QStringLiteral("VC_SM"))); // descending
     // The painted text of the serial column is the row's position, not a field.
     QStringList painted;
-    grid->setOnDrawColumnCell([&](QPainter &p, const QRect &rect, int dataCol, DBGridColumnEh *c, GridDrawState s) {
-        if (c->fieldName() == QLatin1String("_SerialNO"))
-            painted << QString::number(grid->drawingRecNo());
-        frame->DBGridEh1DrawColumnCell(grid, p, rect, dataCol, c, s);
-    });
+    grid->setOnDrawColumnCell(
+        [&](QPainter &p, const QRect &rect, int dataCol, DBGridColumnEh *c, GridDrawState s) {
+            if (c->fieldName() == QLatin1String("_SerialNO"))
+                painted << QString::number(grid->drawingRecNo());
+            frame->DBGridEh1DrawColumnCell(grid, p, rect, dataCol, c, s);
+        });
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QImage img(grid->size(), QImage::Format_ARGB32);

@@ -26,12 +26,12 @@ void writeHostColours()
     qnPubUtils::MapColourBlock(handle);
     const QByteArray name = '/' + qnPubUtils::ColourBlockName(handle).toUtf8();
     const int fd = ::shm_open(name.constData(), O_RDWR, 0);
-    if (fd < 0)
-        return;
-    auto *view = static_cast<unsigned char *>(::mmap(nullptr, 352, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    if (fd < 0) return;
+    auto *view =
+        static_cast<unsigned char *>(::mmap(nullptr, 352, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     auto put = [view](int offset, quint32 bgr) { memcpy(view + offset, &bgr, 4); };
     put(qnPubUtils::RowColorOffset, 0x00FFFFFF);
-    put(qnPubUtils::AltRowColorOffset, 0x00FBF5EF);  // 0x00BBGGRR
+    put(qnPubUtils::AltRowColorOffset, 0x00FBF5EF); // 0x00BBGGRR
     put(qnPubUtils::SelRowColorOffset, 0x00F3D9BF);
     put(qnPubUtils::StateFontColorOffset, 0x000000C0);
     ::munmap(view, 352);
@@ -41,7 +41,8 @@ void writeHostColours()
 qnfa::Recordset sampleAccounts()
 {
     using namespace qnfa;
-    const char *names[] = {"vc_code", "vc_name", "l_sclb", "l_zqlb", "vc_jsbz", "l_dkfx", "vc_mxfs", "vc_fzhs"};
+    const char *names[] = {"vc_code", "vc_name", "l_sclb",  "l_zqlb",
+                           "vc_jsbz", "l_dkfx",  "vc_mxfs", "vc_fzhs"};
     QList<FieldDef> fields;
     for (const char *n : names) {
         FieldDef f;
@@ -88,12 +89,11 @@ qnfa::Recordset sampleAccounts()
     }
     return rs;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("list-frame.png");
     qnlib::Application::create();
@@ -143,8 +143,7 @@ int main(int argc, char **argv)
 
     qnfa::DataSet *data = nullptr;
     frame->setOnRefresh([&data, &window](qnfa::DataSet *&ds) {
-        if (!ds)
-            ds = data = new qnfa::DataSet(&window);
+        if (!ds) ds = data = new qnfa::DataSet(&window);
         ds->setRecordset(sampleAccounts());
     });
     frame->SetLookField(QStringLiteral("vc_code"));
@@ -154,7 +153,7 @@ int main(int argc, char **argv)
     frame->RefreshList();
     SortGridByColumn(grid, QStringLiteral("vc_code"));
     data->locate(QStringLiteral("vc_code"), QStringLiteral("110301"));
-    QCursor::setPos(-100, -100);  // no hover effects in the picture
+    QCursor::setPos(-100, -100); // no hover effects in the picture
     window.show();
     grid->setFocus();
     frame->ActionList1->updateActions();

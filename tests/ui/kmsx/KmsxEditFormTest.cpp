@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -199,8 +200,13 @@ TEST_F(KmsxEditor, ViewModeChangesNothingAndOnlyCloses)
         EXPECT_FALSE(f.BBtnOK->isVisible());
         EXPECT_EQ(f.BBtnCancel->text(), QStringLiteral("关闭"));
         EXPECT_EQ(f.focusWidget(), f.BBtnCancel);
+        int edits = 0;
         for (QLineEdit *e : f.findChildren<QLineEdit *>())
-            EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+            if (e->objectName().startsWith(QLatin1String("edt"))) {
+                EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+                ++edits;
+            }
+        EXPECT_EQ(edits, 12);
         for (auto *c : {f.cbSCLB, f.cbZQLB, f.cbJYRLX, f.cbMXFS, f.cbQSSD, f.cbTZLX, f.cbJSBZ, f.cbCCFL})
             EXPECT_TRUE(c->ReadOnly()) << c->objectName().toStdString();
         for (auto *c : {f.cbSCLB, f.cbYWMS1, f.cbBZW8})

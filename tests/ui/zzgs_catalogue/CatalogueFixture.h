@@ -11,6 +11,7 @@
 #include <qnCommon.h>
 #include <qnfa/Dllinterface.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -51,7 +52,11 @@ class ScriptedHostTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qnfa::setHostLibraryPath(qEnvironmentVariable("IMPLDESK_BUILD_DIR") + QStringLiteral("/lib"));
+        // Programs live in build/bin and libraries in build/lib.
+        const QString build = qEnvironmentVariable("IMPLDESK_BUILD_DIR");
+        qnfa::setHostLibraryPath(build.isEmpty()
+                                     ? QCoreApplication::applicationDirPath() + QStringLiteral("/../lib")
+                                     : build + QStringLiteral("/lib"));
         setOptions(QStringLiteral("12"));
         host.reply(QStringLiteral("Host_Dictionary"), 0, dictionaryXml())
             .sticky(QStringLiteral("Host_Dictionary"));

@@ -11,23 +11,36 @@ namespace zzgstest {
 
 QString formulaXml(const QList<FormulaRow> &rows)
 {
-    const QList<FieldDef> fields{field("L_ZTBH", DataType::Integer), field("L_BH", DataType::Integer),
-                                 field("VC_TYPE"),  field("VC_SM"), field("VC_SQL"), field("vc_fclssql"),
-                                 field("vc_data"), field("l_sqltype"), field("vc_name"),
-                                 field("l_xh", DataType::Integer), field("vc_ywbm"), field("vc_pzzd"),
+    const QList<FieldDef> fields{field("L_ZTBH", DataType::Integer),
+                                 field("L_BH", DataType::Integer),
+                                 field("VC_TYPE"),
+                                 field("VC_SM"),
+                                 field("VC_SQL"),
+                                 field("vc_fclssql"),
+                                 field("vc_data"),
+                                 field("l_sqltype"),
+                                 field("vc_name"),
+                                 field("l_xh", DataType::Integer),
+                                 field("vc_ywbm"),
+                                 field("vc_pzzd"),
                                  field("vc_tzzd")};
     QList<QVariantList> values;
     for (const FormulaRow &r : rows)
-        values << QVariantList{r.ztbh, r.bh, r.type, r.sm, r.sql, r.fcsql, r.data, r.sqltype, r.name, r.xh, r.ywbm,
-                               r.pzzd.isEmpty() ? QVariant() : QVariant(r.pzzd), r.tzzd};
+        values << QVariantList{r.ztbh, r.bh,    r.type, r.sm,
+                               r.sql,  r.fcsql, r.data, r.sqltype,
+                               r.name, r.xh,    r.ywbm, r.pzzd.isEmpty() ? QVariant() : QVariant(r.pzzd),
+                               r.tzzd};
     return testsupport::xmlFor(fields, values);
 }
 
 QString itemsXml(const QList<Entry> &entries, int ztbh, int zbbh)
 {
-    const QList<FieldDef> fields{field("l_ztbh", DataType::Integer), field("l_zbbh", DataType::Integer),
-                                 field("l_hh", DataType::Integer),   field("l_pzh", DataType::Integer),
-                                 field("vc_sm"),                    field("l_fx", DataType::Integer),
+    const QList<FieldDef> fields{field("l_ztbh", DataType::Integer),
+                                 field("l_zbbh", DataType::Integer),
+                                 field("l_hh", DataType::Integer),
+                                 field("l_pzh", DataType::Integer),
+                                 field("vc_sm"),
+                                 field("l_fx", DataType::Integer),
                                  field("l_fllb", DataType::Integer)};
     QList<QVariantList> rows;
     for (const Entry &e : entries)
@@ -74,10 +87,10 @@ std::unique_ptr<TZZGSItemsForm> EditorTest::openForm(const QList<Entry> &entries
     host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, links.isEmpty() ? linksXml({}) : links);
     host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml(entries));
     auto form = std::make_unique<TZZGSItemsForm>();
-    qnfa::Recordset rs = testsupport::recordsetFor(
-        {field("L_ZTBH", DataType::Integer), field("L_BH", DataType::Integer), field("VC_TYPE"),
-         field("l_sqltype", DataType::Integer)},
-        {{7, 3, QStringLiteral("02"), 7}});
+    qnfa::Recordset rs =
+        testsupport::recordsetFor({field("L_ZTBH", DataType::Integer), field("L_BH", DataType::Integer),
+                                   field("VC_TYPE"), field("l_sqltype", DataType::Integer)},
+                                  {{7, 3, QStringLiteral("02"), 7}});
     EXPECT_TRUE(form->LoadFormula({7, 3, QStringLiteral("02")}, rs,
                                   QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Pzlx=\"02\"/>")));
     return form;
@@ -87,9 +100,8 @@ QStringList EditorTest::servicesCalled() const
 {
     QStringList names;
     for (const auto &c : host.calls())
-        if (!c.ex)
-            names << c.service;
+        if (!c.ex) names << c.service;
     return names;
 }
 
-}  // namespace zzgstest
+} // namespace zzgstest

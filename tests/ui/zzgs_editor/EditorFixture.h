@@ -19,7 +19,7 @@ struct FormulaRow
 {
     int ztbh = 7;
     int bh = 3;
-    QVariant sqltype = 7;  // the text book
+    QVariant sqltype = 7; // the text book
     QString type = QStringLiteral("02");
     QString sm = QStringLiteral("计提管理费");
     QString sql = QStringLiteral("select 1 from dual");
@@ -41,9 +41,9 @@ struct Entry
     int fllb = 0;
 };
 QString itemsXml(const QList<Entry> &entries, int ztbh = 7, int zbbh = 3);
-QString linksXml(const QList<QVariantList> &rows);  // l_ztbh, l_zbbh, l_hh, vc_sxdm, vc_name_qn, vc_fzhs
+QString linksXml(const QList<QVariantList> &rows); // l_ztbh, l_zbbh, l_hh, vc_sxdm, vc_name_qn, vc_fzhs
 QString conditionXml(const QString &sm, const QString &condition);
-QString fzhsListXml(const QStringList &codes);  // names are "名" + code
+QString fzhsListXml(const QStringList &codes); // names are "名" + code
 
 // Every window test: a scripted host, the message boxes and modal dialogs recorded, and a
 // configuration file of its own.
@@ -55,11 +55,11 @@ protected:
 
     // Opens a form on formula [7, 3, "02"] as ShowZZGSItemsForm does, with these entries.
     std::unique_ptr<TZZGSItemsForm> openForm(const QList<Entry> &entries, const QString &links = {});
-    QStringList servicesCalled() const;  // names of the wide/ANSI calls, in order
+    QStringList servicesCalled() const; // names of the wide/ANSI calls, in order
 
     testsupport::ScriptedHost host;
     testsupport::MsgBoxRecorder boxes;
     QTemporaryDir dir;
 };
 
-}  // namespace zzgstest
+} // namespace zzgstest

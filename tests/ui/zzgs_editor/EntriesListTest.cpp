@@ -25,7 +25,9 @@ protected:
     // Vouchers 1, 1, 2, 3: rows header 1, hh 1, hh 2, header 2, hh 3, header 3, hh 4.
     QList<Entry> fourEntries() const
     {
-        return {{1, 1, QStringLiteral("一")}, {2, 1, QStringLiteral("二")}, {3, 2, QStringLiteral("三"), 1},
+        return {{1, 1, QStringLiteral("一")},
+                {2, 1, QStringLiteral("二")},
+                {3, 2, QStringLiteral("三"), 1},
                 {4, 3, QStringLiteral("四")}};
     }
     static QList<QVariant> column(qnfa::DataSet *ds, const char *field)
@@ -72,9 +74,9 @@ TEST_F(EntriesListTest, EnablingFollowsTheRowAndItsVoucher)
         bool edit, up, down;
     };
     // Rows: header 1, hh 1, hh 2, header 2, hh 3, header 3, hh 4.
-    for (const Expect &e : {Expect{1, false, false, false}, Expect{2, true, false, true}, Expect{3, true, true, false},
-                            Expect{4, false, false, false}, Expect{5, true, false, false},
-                            Expect{7, true, false, false}}) {
+    for (const Expect &e :
+         {Expect{1, false, false, false}, Expect{2, true, false, true}, Expect{3, true, true, false},
+          Expect{4, false, false, false}, Expect{5, true, false, false}, Expect{7, true, false, false}}) {
         ds->setRecNo(e.recNo);
         updateActions(*form);
         SCOPED_TRACE(e.recNo);
@@ -102,8 +104,9 @@ TEST_F(EntriesListTest, PopupMenuOrderAndDefault)
     QStringList texts;
     for (QAction *a : form->PopupMenu2->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("增加分录"), QStringLiteral("修改分录"), QStringLiteral("删除分录"),
-                                  QStringLiteral("-"), QStringLiteral("↑"), QStringLiteral("↓")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("增加分录"), QStringLiteral("修改分录"), QStringLiteral("删除分录"),
+                           QStringLiteral("-"), QStringLiteral("↑"), QStringLiteral("↓")}));
     EXPECT_EQ(form->PopupMenu2->defaultAction(), form->Act_Item_Edit);
     EXPECT_EQ(form->lst_items->DBGridEh1->popupMenu(), static_cast<QMenu *>(form->PopupMenu2));
     EXPECT_EQ(form->Act_Item_Up->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Up));
@@ -114,10 +117,11 @@ TEST_F(EntriesListTest, MovingSendsSetIndexAndSelectsTheLineTheHostReturns)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
-    ds->setRecNo(3);  // hh 2, the last entry of voucher 1
+    ds->setRecNo(3); // hh 2, the last entry of voucher 1
     host.reply(QStringLiteral("Account_QN_ZZGS_SetIndex"), 1);
-    host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
-               itemsXml({{1, 1, QStringLiteral("二")}, {2, 1, QStringLiteral("一")}, {4, 3, QStringLiteral("四")}}));
+    host.reply(
+        QStringLiteral("Account_QN_ZZGS_Items"), 0,
+        itemsXml({{1, 1, QStringLiteral("二")}, {2, 1, QStringLiteral("一")}, {4, 3, QStringLiteral("四")}}));
     host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0,
                linksXml({{7, 3, 1, QStringLiteral("A1"), QStringLiteral("属性"), QStringLiteral("0")},
                          {7, 3, 2, QStringLiteral("B1"), QStringLiteral("属性"), QStringLiteral("0")}}));
@@ -148,7 +152,7 @@ TEST_F(EntriesListTest, CtrlDownAndCtrlUpMoveWithinTheVoucherOnly)
     host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml(fourEntries()));
     host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, linksXml({}));
 
-    ds->setRecNo(2);  // hh 1: first of voucher 1
+    ds->setRecNo(2); // hh 1: first of voucher 1
     QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_ZZGS_SetIndex")).isEmpty()) << "first entry stays";
     ds->setRecNo(2);
@@ -157,7 +161,7 @@ TEST_F(EntriesListTest, CtrlDownAndCtrlUpMoveWithinTheVoucherOnly)
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_SetIndex")),
               QStringLiteral("<Param Fundid=\"7\" ItemID=\"3\" Pzh=\"1\" Hh=\"1\" Offset=\"1\"/>"));
     EXPECT_EQ(ds->fieldValue(QStringLiteral("l_hh")).toInt(), 2);
-    ds->setRecNo(5);  // hh 3, alone in voucher 2
+    ds->setRecNo(5); // hh 3, alone in voucher 2
     QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_SetIndex")).size(), 1);
@@ -172,8 +176,10 @@ TEST_F(EntriesListTest, FailingMoveOrDeleteReportsTheTextAndKeepsTheList)
         QAction *TZZGSItemsForm::*action;
         QString caption;
     };
-    for (const Case &c : {Case{"Account_QN_ZZGS_SetIndex", &TZZGSItemsForm::Act_Item_Down, QStringLiteral("调整转账公式分录顺序")},
-                          Case{"Account_QN_ZZGS_DeleteItem", &TZZGSItemsForm::Act_Item_Del, QStringLiteral("删除转账公式分录")}}) {
+    for (const Case &c : {Case{"Account_QN_ZZGS_SetIndex", &TZZGSItemsForm::Act_Item_Down,
+                               QStringLiteral("调整转账公式分录顺序")},
+                          Case{"Account_QN_ZZGS_DeleteItem", &TZZGSItemsForm::Act_Item_Del,
+                               QStringLiteral("删除转账公式分录")}}) {
         for (const QString &error : {QStringLiteral("被锁定"), QString()}) {
             SCOPED_TRACE(std::string(c.service) + " " + error.toStdString());
             auto form = openForm(fourEntries());
@@ -181,17 +187,18 @@ TEST_F(EntriesListTest, FailingMoveOrDeleteReportsTheTextAndKeepsTheList)
             const int itemsCalls = int(host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size());
             host.reply(QString::fromLatin1(c.service), -1, {}, error);
             form->itemsDataSet()->setRecNo(2);
-            boxes.answer(1);  // the delete question
+            boxes.answer(1); // the delete question
             form->ActionList1->execute((*form).*(c.action));
             QStringList expected;
             if (c.action == &TZZGSItemsForm::Act_Item_Del)
                 expected << QStringLiteral("请确认是否删除转账公式分录“一”？");
-            if (!error.isEmpty())
-                expected << error;
+            if (!error.isEmpty()) expected << error;
             EXPECT_EQ(boxes.texts(), expected);
-            if (!error.isEmpty())
+            if (!error.isEmpty()) {
                 EXPECT_EQ(boxes.last().caption, c.caption);
-            EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size(), itemsCalls) << "not reloaded";
+            }
+            EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size(), itemsCalls)
+                << "not reloaded";
             EXPECT_EQ(form->itemsDataSet()->recordCount(), 7);
         }
     }
@@ -201,9 +208,9 @@ TEST_F(EntriesListTest, DeleteAsksThenDeletesAndSelectsLineOne)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
-    ds->setRecNo(5);  // hh 3 of voucher 2
+    ds->setRecNo(5); // hh 3 of voucher 2
 
-    boxes.answer(2);  // Cancel
+    boxes.answer(2); // Cancel
     form->ActionList1->execute(form->Act_Item_Del);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("请确认是否删除转账公式分录“三”？"));
@@ -213,8 +220,9 @@ TEST_F(EntriesListTest, DeleteAsksThenDeletesAndSelectsLineOne)
 
     boxes.answer(1);
     host.reply(QStringLiteral("Account_QN_ZZGS_DeleteItem"), 0);
-    host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
-               itemsXml({{1, 1, QStringLiteral("一")}, {2, 1, QStringLiteral("二")}, {4, 3, QStringLiteral("四")}}));
+    host.reply(
+        QStringLiteral("Account_QN_ZZGS_Items"), 0,
+        itemsXml({{1, 1, QStringLiteral("一")}, {2, 1, QStringLiteral("二")}, {4, 3, QStringLiteral("四")}}));
     host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, linksXml({}));
     ds->setRecNo(5);
     form->ActionList1->execute(form->Act_Item_Del);
@@ -226,7 +234,8 @@ TEST_F(EntriesListTest, DeleteAsksThenDeletesAndSelectsLineOne)
 
 TEST_F(EntriesListTest, AddRunsTheEntryEditorAndSelectsTheNewLineWithItsEmptyLinks)
 {
-    auto form = openForm(fourEntries(), linksXml({{7, 3, 1, QStringLiteral("A1"), QStringLiteral("属性"), {}}}));
+    auto form =
+        openForm(fourEntries(), linksXml({{7, 3, 1, QStringLiteral("A1"), QStringLiteral("属性"), {}}}));
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
     host.reply(QStringLiteral("Account_QN_ZZGS_InsertItem"), 5);
     QList<Entry> after = fourEntries();
@@ -234,7 +243,9 @@ TEST_F(EntriesListTest, AddRunsTheEntryEditorAndSelectsTheNewLineWithItsEmptyLin
     host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml(after));
     host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0,
                linksXml({{7, 3, 1, QStringLiteral("A1"), QStringLiteral("属性"), {}}}));
-    modal.accept([](QDialog &d) { d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->setText(QStringLiteral("新")); });
+    modal.accept([](QDialog &d) {
+        d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->setText(QStringLiteral("新"));
+    });
     form->ActionList1->execute(form->Act_Item_Add);
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("ZZGSItemForm")});
     EXPECT_TRUE(host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem"))
@@ -308,7 +319,8 @@ TEST_F(EntriesListTest, HeaderRowsFetchTheirTextsAtEveryPaintAndAFailureIsToldOn
     for (const auto &c : calls)
         params << c.param;
     for (int pzh : {1, 2, 3})
-        EXPECT_TRUE(params.contains(QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Pzh=\"%1\"/>").arg(pzh))) << pzh;
+        EXPECT_TRUE(params.contains(QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Pzh=\"%1\"/>").arg(pzh)))
+            << pzh;
     grid->grab();
     EXPECT_GT(host.callsTo(QStringLiteral("Account_QN_ZZGS_GetPzCondition")).size(), calls.size())
         << "a new paint fetches anew";
@@ -333,12 +345,13 @@ TEST_F(EntriesListTest, DynamicEntriesAreTealAndOthersBlack)
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
     for (int recNo : {2, 5}) {
-        ds->setRecNo(recNo);  // outside painting the grid reads the current row
+        ds->setRecNo(recNo); // outside painting the grid reads the current row
         QFont font;
         QColor fontColor = Qt::red, background = Qt::white;
-        form->DBGrid_ItemsGetCellParams(form->lst_items->DBGridEh1->column(1), font, fontColor, background, {});
+        form->DBGrid_ItemsGetCellParams(form->lst_items->DBGridEh1->column(1), font, fontColor, background,
+                                        {});
         EXPECT_EQ(fontColor, recNo == 5 ? QColor(0, 128, 128) : QColor(Qt::black)) << recNo;
     }
 }
 
-}  // namespace
+} // namespace

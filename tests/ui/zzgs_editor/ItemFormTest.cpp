@@ -33,10 +33,10 @@ protected:
         return testsupport::xmlFor(
             {field("vc_sm"), field("vc_zy"), field("l_fx", qnfa::DataType::Integer),
              field("l_fxbd", qnfa::DataType::Integer), field("vc_jegs"), field("vc_kjkm"),
-             field("l_pzh", qnfa::DataType::Integer), field("l_fllb", qnfa::DataType::Integer), field("VC_MXSQL"),
-             field("VC_DEPARTMENT"), field("vc_wbcjgs")},
-            {{QStringLiteral("旧说明"), QStringLiteral("摘要"), -1, 1, QStringLiteral("je*2"), QStringLiteral("1002"),
-              pzh, fllb, mxsql, QStringLiteral("D01"), QVariant()}});
+             field("l_pzh", qnfa::DataType::Integer), field("l_fllb", qnfa::DataType::Integer),
+             field("VC_MXSQL"), field("VC_DEPARTMENT"), field("vc_wbcjgs")},
+            {{QStringLiteral("旧说明"), QStringLiteral("摘要"), -1, 1, QStringLiteral("je*2"),
+              QStringLiteral("1002"), pzh, fllb, mxsql, QStringLiteral("D01"), QVariant()}});
     }
 
     testsupport::ModalScript modal;
@@ -44,7 +44,8 @@ protected:
 
 TEST_F(ItemFormTest, AddSendsTheEntryDocumentWithEveryValueEscaped)
 {
-    host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({QStringLiteral("VC_DEPARTMENT"), QStringLiteral("VC_CASH")}));
+    host.reply(QStringLiteral("FZHS_List"), 0,
+               fzhsListXml({QStringLiteral("VC_DEPARTMENT"), QStringLiteral("VC_CASH")}));
     host.reply(QStringLiteral("Account_QN_ZZGS_InsertItem"), 12);
     modal.then([](QDialog &d) {
         TZZGSItemForm &f = form(d);
@@ -68,11 +69,14 @@ TEST_F(ItemFormTest, AddSendsTheEntryDocumentWithEveryValueEscaped)
     EXPECT_TRUE(AddZZGSItem(7, 3, newHh));
     EXPECT_EQ(newHh, 12);
     EXPECT_EQ(host.lastParam(QStringLiteral("FZHS_List")), QStringLiteral("<Param FundID=\"7\"/>"));
-    EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem")),
-              QStringLiteral("<Param FundID=\"7\" GSID=\"3\" l_fx=\"-1\" l_fxbd=\"0\" vc_jegs=\"a&lt;b&amp;&amp;c&gt;d\" "
-                             "vc_hlgs=\"\" vc_slgs=\"\" vc_djgs=\"\" vc_zqnmgs=\"\" vc_wbgs=\"\" vc_cjgs=\"\" "
-                             "vc_wbcjgs=\"\" Pzh=\"3\" flms=\"0\" vc_sm=\"说明 &lt;甲&gt; &amp; &quot;乙&quot; &apos;x&apos;\" "
-                             "vc_zy=\"摘要\" vc_kjkm=\"1002\" VC_DEPARTMENT=\"部门&quot;1&quot;\" VC_CASH=\"\"/>"));
+    EXPECT_EQ(
+        host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem")),
+        QStringLiteral(
+            "<Param FundID=\"7\" GSID=\"3\" l_fx=\"-1\" l_fxbd=\"0\" vc_jegs=\"a&lt;b&amp;&amp;c&gt;d\" "
+            "vc_hlgs=\"\" vc_slgs=\"\" vc_djgs=\"\" vc_zqnmgs=\"\" vc_wbgs=\"\" vc_cjgs=\"\" "
+            "vc_wbcjgs=\"\" Pzh=\"3\" flms=\"0\" vc_sm=\"说明 &lt;甲&gt; &amp; &quot;乙&quot; "
+            "&apos;x&apos;\" "
+            "vc_zy=\"摘要\" vc_kjkm=\"1002\" VC_DEPARTMENT=\"部门&quot;1&quot;\" VC_CASH=\"\"/>"));
     EXPECT_FALSE(host.calls().last().ansi);
     EXPECT_EQ(boxes.count(), 0);
 }
@@ -92,11 +96,10 @@ TEST_F(ItemFormTest, ADynamicEntryCarriesItsDetailSqlAsElementText)
     int newHh = 0;
     EXPECT_TRUE(AddZZGSItem(7, 3, newHh));
     const QString param = host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem"));
-    EXPECT_TRUE(param.endsWith(QStringLiteral(
-        "flms=\"1\" vc_sm=\"\" vc_zy=\"\" vc_kjkm=\"\">select * from t where a &lt; 1 and b = 'x'\nand c &amp; 2</Param>")))
+    EXPECT_TRUE(param.endsWith(QStringLiteral("flms=\"1\" vc_sm=\"\" vc_zy=\"\" vc_kjkm=\"\">select * from t "
+                                              "where a &lt; 1 and b = 'x'\nand c &amp; 2</Param>")))
         << param.toStdString();
-    EXPECT_TRUE(param.contains(QStringLiteral("vc_jegs=\"line1&#9;line2\"")))
-        << param.toStdString();
+    EXPECT_TRUE(param.contains(QStringLiteral("vc_jegs=\"line1&#9;line2\""))) << param.toStdString();
 
     // Back to ordinary: the text stays in the editor but is not sent.
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
@@ -111,7 +114,8 @@ TEST_F(ItemFormTest, ADynamicEntryCarriesItsDetailSqlAsElementText)
         return clickRzOk(d);
     });
     EXPECT_TRUE(AddZZGSItem(7, 3, newHh));
-    EXPECT_TRUE(host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem")).endsWith(QStringLiteral("vc_kjkm=\"\"/>")));
+    EXPECT_TRUE(host.lastParam(QStringLiteral("Account_QN_ZZGS_InsertItem"))
+                    .endsWith(QStringLiteral("vc_kjkm=\"\"/>")));
 }
 
 TEST_F(ItemFormTest, BalancingAmountIsRefusedForDynamicEntriesOnly)
@@ -119,12 +123,17 @@ TEST_F(ItemFormTest, BalancingAmountIsRefusedForDynamicEntriesOnly)
     struct Case
     {
         QString mode, je, wb;
-        QString message;  // empty: accepted
+        QString message; // empty: accepted
     };
     const QList<Case> cases{
-        {QStringLiteral("1"), QStringLiteral("PHS"), {}, QStringLiteral("动态分录的金额公式不允许录成平衡数")},
-        {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("phs"), QStringLiteral("动态分录的外币金额不允许录成平衡数")},
-        {QStringLiteral("1"), QStringLiteral("phs"), QStringLiteral("phs"), QStringLiteral("动态分录的金额公式不允许录成平衡数")},
+        {QStringLiteral("1"),
+         QStringLiteral("PHS"),
+         {},
+         QStringLiteral("动态分录的金额公式不允许录成平衡数")},
+        {QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("phs"),
+         QStringLiteral("动态分录的外币金额不允许录成平衡数")},
+        {QStringLiteral("1"), QStringLiteral("phs"), QStringLiteral("phs"),
+         QStringLiteral("动态分录的金额公式不允许录成平衡数")},
         {QStringLiteral("1"), QStringLiteral("phs "), {}, {}},
         {QStringLiteral("0"), QStringLiteral("phs"), QStringLiteral("phs"), {}},
     };
@@ -157,7 +166,8 @@ TEST_F(ItemFormTest, FailingInsertIsReportedAndReturnsFalse)
         QString error;
         QStringList messages;
     };
-    for (const Case &c : {Case{-1, QStringLiteral("值太长"), {QStringLiteral("值太长")}}, Case{-1, {}, {}}, Case{0, {}, {}}}) {
+    for (const Case &c : {Case{-1, QStringLiteral("值太长"), {QStringLiteral("值太长")}}, Case{-1, {}, {}},
+                          Case{0, {}, {}}}) {
         SCOPED_TRACE(c.code);
         boxes.clear();
         host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
@@ -166,8 +176,9 @@ TEST_F(ItemFormTest, FailingInsertIsReportedAndReturnsFalse)
         int newHh = 0;
         EXPECT_FALSE(AddZZGSItem(7, 3, newHh));
         EXPECT_EQ(boxes.texts(), c.messages);
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(boxes.last().caption, QStringLiteral("新增转账公式分录"));
+        }
     }
     // Cancel sends nothing.
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
@@ -196,18 +207,21 @@ TEST_F(ItemFormTest, EditFillsTheDialogAndSendsTheUpdate)
         EXPECT_EQ(f.CBox_FLMS->currentText(), QStringLiteral("动态"));
         EXPECT_FALSE(f.Edt_MXSQL->isReadOnly());
         EXPECT_EQ(f.Edt_MXSQL->toPlainText(), QStringLiteral("select 2"));
-        EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("Edt_VC_DEPARTMENT"))->text(), QStringLiteral("D01"));
+        EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("Edt_VC_DEPARTMENT"))->text(),
+                  QStringLiteral("D01"));
         return clickRzOk(d);
     });
     EXPECT_TRUE(EditZZGSItem(7, 3, 4));
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_Item")),
               QStringLiteral("<Param Ztbh=\"7\" Zbbh=\"3\" Hh=\"4\"/>"));
     EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_ZZGS_UpdatePzh")).isEmpty()) << "voucher unchanged";
-    EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_UpdateItem")),
-              QStringLiteral("<Param Ztbh=\"7\" Zbbh=\"3\" Hh=\"4\" l_fx=\"-1\" l_fxbd=\"1\" vc_jegs=\"je*2\" vc_hlgs=\"\" "
-                             "vc_slgs=\"\" vc_djgs=\"\" vc_zqnmgs=\"\" vc_wbgs=\"\" vc_cjgs=\"\" vc_wbcjgs=\"\" Pzh=\"2\" "
-                             "flms=\"1\" vc_sm=\"旧说明\" vc_zy=\"摘要\" vc_kjkm=\"1002\" "
-                             "VC_DEPARTMENT=\"D01\">select 2</Param>"));
+    EXPECT_EQ(
+        host.lastParam(QStringLiteral("Account_QN_ZZGS_UpdateItem")),
+        QStringLiteral(
+            "<Param Ztbh=\"7\" Zbbh=\"3\" Hh=\"4\" l_fx=\"-1\" l_fxbd=\"1\" vc_jegs=\"je*2\" vc_hlgs=\"\" "
+            "vc_slgs=\"\" vc_djgs=\"\" vc_zqnmgs=\"\" vc_wbgs=\"\" vc_cjgs=\"\" vc_wbcjgs=\"\" Pzh=\"2\" "
+            "flms=\"1\" vc_sm=\"旧说明\" vc_zy=\"摘要\" vc_kjkm=\"1002\" "
+            "VC_DEPARTMENT=\"D01\">select 2</Param>"));
 }
 
 TEST_F(ItemFormTest, ChangingTheVoucherTellsTheHostTheOldNumberBeforeTheUpdate)
@@ -221,7 +235,7 @@ TEST_F(ItemFormTest, ChangingTheVoucherTellsTheHostTheOldNumberBeforeTheUpdate)
         host.reply(QStringLiteral("Account_QN_ZZGS_UpdatePzh"), pzhError.isEmpty() ? 0 : -1, {}, pzhError);
         host.reply(QStringLiteral("Account_QN_ZZGS_UpdateItem"), 0);
         modal.then([](QDialog &d) {
-            form(d).CBox_PZH->setCurrentIndex(1);  // voucher 2
+            form(d).CBox_PZH->setCurrentIndex(1); // voucher 2
             return clickRzOk(d);
         });
         EXPECT_TRUE(EditZZGSItem(7, 3, 4)) << "the update is made either way";
@@ -232,10 +246,12 @@ TEST_F(ItemFormTest, ChangingTheVoucherTellsTheHostTheOldNumberBeforeTheUpdate)
         const auto pzhCall = host.callsTo(QStringLiteral("Account_QN_ZZGS_UpdatePzh")).first();
         EXPECT_TRUE(pzhCall.ansi);
         EXPECT_EQ(pzhCall.param, QStringLiteral("<Param Ztbh=\"7\" Zbbh=\"3\" OldPzh=\"1\" />"));
-        EXPECT_TRUE(host.lastParam(QStringLiteral("Account_QN_ZZGS_UpdateItem")).contains(QStringLiteral(" Pzh=\"2\" ")));
+        EXPECT_TRUE(host.lastParam(QStringLiteral("Account_QN_ZZGS_UpdateItem"))
+                        .contains(QStringLiteral(" Pzh=\"2\" ")));
         EXPECT_EQ(boxes.texts(), pzhError.isEmpty() ? QStringList() : QStringList{pzhError});
-        if (!pzhError.isEmpty())
+        if (!pzhError.isEmpty()) {
             EXPECT_EQ(boxes.last().caption, QStringLiteral("更新转账公式分录凭证号"));
+        }
     }
 }
 
@@ -295,7 +311,7 @@ TEST_F(ItemFormTest, AuxiliaryEditsArePlacedInTwoColumnsAndTheDialogGrowsToFit)
         EXPECT_EQ(label->property("tag").toInt(), 999);
         EXPECT_EQ(label->pos(), QPoint(i % 2 == 0 ? 5 : 498, e->y() + 4));
     }
-    const int y = 502 + 5 * 24;  // five rows, the last half filled
+    const int y = 502 + 5 * 24; // five rows, the last half filled
     EXPECT_EQ(f.RzGroup1->openedHeight(), y);
     EXPECT_EQ(f.RzGroupBar1->maximumHeight(), y + 16);
     EXPECT_EQ(designHeight, 554);
@@ -323,4 +339,4 @@ TEST(AddFZHSValues, LeavesTextThatDoesNotParse)
     EXPECT_EQ(broken, QStringLiteral("<Param a=\"1\""));
 }
 
-}  // namespace
+} // namespace

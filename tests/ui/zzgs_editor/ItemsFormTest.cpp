@@ -9,8 +9,8 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QSettings>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSplitter>
 
 using namespace zzgstest;
@@ -71,7 +71,7 @@ TEST_F(ItemsFormTest, OpeningSendsTheFormulaLinksAndEntriesRequestsAndFillsTheWi
 TEST_F(ItemsFormTest, TextsOfAnotherBookAreReadOnlyAndSavedToThatBooksRow)
 {
     FormulaRow row;
-    row.sqltype = 1;  // the texts live in book 1's row
+    row.sqltype = 1; // the texts live in book 1's row
     scriptOpening(row);
     host.replyEx(1);
     modal.accept([&](QDialog &d) {
@@ -83,7 +83,8 @@ TEST_F(ItemsFormTest, TextsOfAnotherBookAreReadOnlyAndSavedToThatBooksRow)
     });
     ShowZZGSItemsForm(kKey);
     ASSERT_EQ(envelopes().size(), 1);
-    EXPECT_TRUE(envelopes().first().contains(QStringLiteral("delete from TZDYZZSZZ where L_ZTBH=1 and L_BH=3")));
+    EXPECT_TRUE(
+        envelopes().first().contains(QStringLiteral("delete from TZDYZZSZZ where L_ZTBH=1 and L_BH=3")));
     EXPECT_TRUE(envelopes().first().contains(QStringLiteral("values(3,1,'新说明',")));
 }
 
@@ -93,7 +94,8 @@ TEST_F(ItemsFormTest, OkReplacesTheRowInOneEnvelopeWithQuotesDoubledAndTheStored
     host.replyEx(1);
     modal.accept([&](QDialog &d) {
         child<QLineEdit>(d, "Edt_ZZGS_Note")->setText(QStringLiteral("O'Brien <费用> & \"税\""));
-        child<QPlainTextEdit>(d, "Edt_SQL")->setPlainText(QStringLiteral("select 'x' from t where a like '%1%' ]]> "));
+        child<QPlainTextEdit>(d, "Edt_SQL")
+            ->setPlainText(QStringLiteral("select 'x' from t where a like '%1%' ]]> "));
         child<QPlainTextEdit>(d, "Edt_FCSQL")->setPlainText(QStringLiteral("  spaced  "));
         // The voucher type box is not what is saved.
         auto *pzlx = child<qnlib::TqnComboBoxValue>(d, "PzlxComboBox");
@@ -102,16 +104,17 @@ TEST_F(ItemsFormTest, OkReplacesTheRowInOneEnvelopeWithQuotesDoubledAndTheStored
     });
     ShowZZGSItemsForm(kKey);
     ASSERT_EQ(envelopes().size(), 1);
-    const QString insert =
-        QStringLiteral("insert into tzdyzzszz(l_bh,l_ztbh,vc_sm,vc_sql,vc_name,l_xh,vc_ywbm,vc_pzzd,vc_tzzd,vc_type,"
-                       "vc_data,vc_fclssql) values(3,7,'O''Brien <费用> & \"税\"','select ''x'' from t where a like "
-                       "''%1%'' ]]> ','管理费','4','YW01','','TZ','02','<cfg/>','  spaced  ')");
+    const QString insert = QStringLiteral(
+        "insert into tzdyzzszz(l_bh,l_ztbh,vc_sm,vc_sql,vc_name,l_xh,vc_ywbm,vc_pzzd,vc_tzzd,vc_type,"
+        "vc_data,vc_fclssql) values(3,7,'O''Brien <费用> & \"税\"','select ''x'' from t where a like "
+        "''%1%'' ]]> ','管理费','4','YW01','','TZ','02','<cfg/>','  spaced  ')");
     QString cdata = insert;
     cdata.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-    EXPECT_EQ(envelopes().first(),
-              QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\">delete from TZDYZZSZZ where L_ZTBH=7 and "
-                             "L_BH=3</Content><Content Type=\"Execute\"><![CDATA[") +
-                  cdata + QStringLiteral("]]></Content></Proc>"));
+    EXPECT_EQ(
+        envelopes().first(),
+        QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\">delete from TZDYZZSZZ where L_ZTBH=7 and "
+                       "L_BH=3</Content><Content Type=\"Execute\"><![CDATA[") +
+            cdata + QStringLiteral("]]></Content></Proc>"));
     EXPECT_EQ(host.calls().last().param, QString()) << "empty second argument";
     EXPECT_EQ(boxes.count(), 0);
 }
@@ -125,7 +128,8 @@ TEST_F(ItemsFormTest, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
         QString error;
         int messages;
     };
-    for (const Case &c : {Case{"with text", QStringLiteral("UNIQUE constraint failed"), 1}, Case{"silent", {}, 0}}) {
+    for (const Case &c :
+         {Case{"with text", QStringLiteral("UNIQUE constraint failed"), 1}, Case{"silent", {}, 0}}) {
         SCOPED_TRACE(c.name);
         host.clear();
         host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, conditionXml({}, {}))
@@ -133,7 +137,8 @@ TEST_F(ItemsFormTest, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
         boxes.clear();
         scriptOpening();
         host.replyEx(-1, {}, c.error);
-        modal.accept([&](QDialog &d) { child<QLineEdit>(d, "Edt_ZZGS_Note")->setText(QStringLiteral("改过的")); });
+        modal.accept(
+            [&](QDialog &d) { child<QLineEdit>(d, "Edt_ZZGS_Note")->setText(QStringLiteral("改过的")); });
         bool reshown = false;
         modal.cancel([&](QDialog &d) {
             reshown = true;
@@ -177,8 +182,9 @@ TEST_F(ItemsFormTest, NoWindowWhenTheFormulaCannotBeRead)
         host.reply(QStringLiteral("Account_QN_ZZGS"), c.code, c.result, c.error);
         EXPECT_FALSE(ShowZZGSItemsForm(kKey));
         EXPECT_EQ(boxes.texts(), c.messages);
-        if (!c.messages.isEmpty())
+        if (!c.messages.isEmpty()) {
             EXPECT_EQ(boxes.last().caption, QStringLiteral("获取转账公式"));
+        }
         EXPECT_EQ(servicesCalled(), QStringList{QStringLiteral("Account_QN_ZZGS")});
     }
     EXPECT_TRUE(modal.shown().isEmpty());
@@ -214,7 +220,7 @@ TEST_F(ItemsFormTest, ClosingAGroupOpensTheOtherTwoAndTheyShareTheBar)
         EXPECT_EQ(g->openedHeight(), (available - g->captionHeight()) / 2);
     EXPECT_LE(bar->height() - openTotal(), 2);
 
-    form.rgZzgs->toggleByUser();  // the user closes the formula group
+    form.rgZzgs->toggleByUser(); // the user closes the formula group
     EXPECT_FALSE(form.rgZzgs->opened());
     EXPECT_TRUE(form.rgSjll->opened());
     EXPECT_TRUE(form.rgFlpz->opened());
@@ -254,4 +260,4 @@ TEST_F(ItemsFormTest, WindowPlaceAndSplitterComeBackNextTime)
     EXPECT_TRUE(ini.childGroups().contains(QStringLiteral("ZZGSItemsForm")));
 }
 
-}  // namespace
+} // namespace

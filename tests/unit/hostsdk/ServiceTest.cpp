@@ -121,6 +121,8 @@ TEST(Escapes, XmlAttributesAndSqlLiterals)
     EXPECT_EQ(xmlAttrEscape(QStringLiteral("a&b<c>d\"e'f中")),
               QStringLiteral("a&amp;b&lt;c&gt;d&quot;e&apos;f中"));
     EXPECT_EQ(xmlAttrEscape(""), "");
+    // Line breaks and tabs of multi-line formulas must survive attribute normalisation.
+    EXPECT_EQ(xmlAttrEscape(QStringLiteral("a\tb\r\nc")), QStringLiteral("a&#9;b&#13;&#10;c"));
     EXPECT_EQ(sqlQuote("it's ''x''"), "it''s ''''x''''");
 }
 

@@ -33,7 +33,7 @@ TEST(ActionList, UpdateRunsAtIdleAndBeforeExecution)
     EXPECT_GT(updates, 0) << "idle ran the update handler";
     EXPECT_FALSE(a->isEnabled());
 
-    allowed = true;  // the state is stale now; executing updates first
+    allowed = true; // the state is stale now; executing updates first
     EXPECT_TRUE(list.execute(a));
     EXPECT_EQ(runs, 1);
     allowed = false;

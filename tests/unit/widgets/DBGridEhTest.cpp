@@ -20,7 +20,8 @@ protected:
         for (const char *n : {"code", "kind", "flag", "note"}) {
             FieldDef f;
             f.name = QString::fromLatin1(n);
-            f.dataType = QByteArray(n) == "note" || QByteArray(n) == "code" ? DataType::VarWChar : DataType::Integer;
+            f.dataType =
+                QByteArray(n) == "note" || QByteArray(n) == "code" ? DataType::VarWChar : DataType::Integer;
             fields << f;
         }
         Recordset rs(fields);
@@ -49,7 +50,7 @@ protected:
     DBGridEh grid;
     DBGridColumnEh *code, *kind, *flag, *note, *wide;
 };
-}  // namespace
+} // namespace
 
 TEST_F(GridTest, DisplayTextUsesPickListsAndFieldValues)
 {
@@ -176,10 +177,8 @@ TEST_F(GridTest, HooksSeeThePaintedRowWithoutMovingTheCursor)
     int scrolls = 0;
     QObject::connect(&ds, &qnfa::DataSet::afterScroll, [&] { ++scrolls; });
     grid.setOnGetCellParams([&](DBGridColumnEh *c, QFont &, QColor &, QColor &bg, GridDrawState s) {
-        if (c == code)
-            rows << grid.drawingRecNo();
-        if (s & gdCurrentRow)
-            bg = Qt::red;
+        if (c == code) rows << grid.drawingRecNo();
+        if (s & gdCurrentRow) bg = Qt::red;
     });
     QImage img(grid.size(), QImage::Format_ARGB32);
     grid.render(&img);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <SqliteServiceProvider.h>
+
+#include "data/Recordset.h"
+
+#include <qnfa/Dllinterface.h>
+#include <qnfa/ServiceProvider.h>
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kmsxtest {
+
+// The reference host on a new demo database in a temporary directory, installed as the provider.
+class KmsxHost : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QString error;
+        ASSERT_TRUE(provider.open(dir.filePath(QStringLiteral("host.db")), true, &error)) << error.toStdString();
+        qnfa::setServiceProvider(&provider);
+#ifdef KMSX_HOST_LIBRARY_DIR
+        qnfa::setHostLibraryPath(QStringLiteral(KMSX_HOST_LIBRARY_DIR));
+#endif
+    }
+    void TearDown() override { qnfa::setServiceProvider(nullptr); }
+
+    // Calls a service the way the plug-in does (the ANSI overload).
+    int call(const QString &service, const QString &param, QVariant *result = nullptr, QString *error = nullptr)
+    {
+        QVariant r;
+        QString e;
+        const int code = qnfa::BussinessMethod(qnfa::toAnsi(service), qnfa::toAnsi(param), r, e);
+        if (result)
+            *result = r;
+        if (error)
+            *error = e;
+        return code;
+    }
+    qnfa::Recordset rows(const QString &service, const QString &param)
+    {
+        QVariant result;
+        QString error;
+        qnfa::Recordset rs;
+        EXPECT_GE(call(service, param, &result, &error), 0) << service.toStdString() << ": " << error.toStdString();
+        EXPECT_TRUE(qnfa::XmlToRecordSet(result, rs)) << service.toStdString();
+        return rs;
+    }
+    // One value of the database, as text ("<null>" for null).
+    QString scalar(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery q(provider.db());
+        q.prepare(sql);
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        EXPECT_TRUE(q.exec()) << sql.toStdString();
+        if (!q.next())
+            return QStringLiteral("<no row>");
+        return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
+    }
+
+    QTemporaryDir dir;
+    implhost::SqliteServiceProvider provider;
+};
+
+}  // namespace kmsxtest

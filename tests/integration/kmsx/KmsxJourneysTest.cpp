@@ -1,0 +1,232 @@
+#include "KmsxHostFixture.h"
+#include "XlsxReader.h"
+
+#include "framework/Base_ListFrame.h"
+#include "kmsx/Tool_KMSX.h"
+#include "kmsx/Tool_KMSX_Edit.h"
+#include "support/ModalScript.h"
+#include "support/MsgBoxRecorder.h"
+#include "widgets/ActionList.h"
+#include "widgets/DBGridEh.h"
+
+#include "data/DataSet.h"
+
+#include <qnfa/Dllinterface.h>
+#include <qnlib/HostHooks.h>
+#include <qnlib/Qnctrls.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QToolButton>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+using namespace kmsxtest;
+using testsupport::ModalScript;
+using testsupport::MsgBoxRecorder;
+
+namespace {
+class KmsxJourney : public KmsxHost
+{
+protected:
+    void TearDown() override
+    {
+        qnlib::setSaveFileHandler({});
+        KmsxHost::TearDown();
+    }
+    std::unique_ptr<TKMSXForm> openWindow()
+    {
+        auto w = std::make_unique<TKMSXForm>(nullptr);
+        w->show();
+        return w;
+    }
+    void saveTo(const QString &fileName)
+    {
+        qnlib::setSaveFileHandler([fileName](QWidget *, const QString &, const QString &, const QString &) {
+            return fileName;
+        });
+    }
+    // Every row of a book, all thirty columns as typed values, in code order.
+    static QList<QVariantList> bookRows(const QSqlDatabase &db, int book)
+    {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM taccount_qn WHERE L_ZTBH = %1 ORDER BY VC_CODE").arg(book)));
+        QList<QVariantList> out;
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            out << row;
+        }
+        return out;
+    }
+
+    MsgBoxRecorder boxes;
+};
+
+QByteArray schemaSql()
+{
+    QFile f(QStringLiteral(KMSX_SCHEMA_DIR "/20_kmsx.sql"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+}  // namespace
+
+TEST_F(KmsxJourney, PickABookFindAnAccountAndViewIt)
+{
+    auto w = openWindow();
+    EXPECT_EQ(w->CurrentBook(), QStringLiteral("9999"));
+    qnfa::DataSet *ds = w->ListFrame->dataSet();
+    EXPECT_EQ(ds->recordCount(), scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 9999")).toInt());
+    w->edtKMDW->setText(QStringLiteral("110201"));
+    EXPECT_EQ(ds->fieldText(QStringLiteral("VC_CODE")), QStringLiteral("110201"));
+    EXPECT_EQ(FindGridColumn(w->ListFrame->DBGridEh1, QStringLiteral("L_SCLB"))->displayText(ds->recNo()),
+              QStringLiteral("上海证券交易所"));
+
+    ModalScript modal;
+    QString name, market, kind;
+    modal.then([&](QDialog &d) {
+        auto &f = static_cast<TKMSXEditForm &>(d);
+        name = f.edtKMMC->text();
+        market = f.cbSCLB->currentText();
+        kind = f.cbZQLB->currentText();
+        return ModalScript::clickCancel(d);
+    });
+    ActionList::updateAllLists();
+    w->ListFrame->acOpen->trigger();
+    EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("KMSXEditForm")});
+    EXPECT_EQ(name, scalar(QStringLiteral("SELECT VC_NAME_QN FROM taccount_qn WHERE L_ZTBH = 9999 AND VC_CODE = '110201'")));
+    EXPECT_EQ(market, QStringLiteral("上海证券交易所"));
+    EXPECT_EQ(kind, QStringLiteral("股票"));
+
+    // Another book.
+    w->cbZT->SetValue(QStringLiteral("4"));
+    EXPECT_EQ(ds->recordCount(), scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 4")).toInt());
+    EXPECT_EQ(ds->fieldText(QStringLiteral("VC_CODE")), QStringLiteral("110201"));
+    EXPECT_EQ(boxes.count(), 0) << boxes.last().text.toStdString();
+}
+
+TEST_F(KmsxJourney, EditAndNewWriteToTheHost)
+{
+    ModalScript modal;
+    modal.then([](QDialog &d) {
+        auto &f = static_cast<TKMSXEditForm &>(d);
+        f.edtKMMC->setText(QStringLiteral("上交所A股成本（调整）"));
+        f.cbBZW[0]->setChecked(true);      // 锁定
+        f.cbQSSD->setCurrentIndex(0);      // blank: stored as null
+        return ModalScript::clickOk(d);
+    });
+    EXPECT_TRUE(EditKMSX(QStringLiteral("11020101"), 9999));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VC_NAME_QN || '/' || VC_BZW || '/' || COALESCE(L_QSSD, 'null') FROM taccount_qn "
+                                    "WHERE L_ZTBH = 9999 AND VC_CODE = '11020101'")),
+              QStringLiteral("上交所A股成本（调整）/1100000000/null"));
+
+    modal.then([](QDialog &d) {
+        auto &f = static_cast<TKMSXEditForm &>(d);
+        f.edtKMDM->setText(QStringLiteral("660599"));
+        f.edtKMMC->setText(QStringLiteral("其他费用-测试"));
+        f.edtSJDM->setText(QStringLiteral("6605"));
+        f.cbJDFX1->setChecked(true);
+        return ModalScript::clickOk(d);
+    });
+    QVariant node;
+    EXPECT_TRUE(AddKMSX(node, 9999));
+    EXPECT_EQ(node.toString(), QStringLiteral("660599"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VC_SJCODE || '/' || VC_JDFX || '/' || L_DKFX || '/' || VC_JSBZ FROM taccount_qn "
+                                    "WHERE L_ZTBH = 9999 AND VC_CODE = '660599'")),
+              QStringLiteral("6605/10/1/CNY"));
+
+    // The same code again: refused by the existence question.
+    modal.then([](QDialog &d) {
+        auto &f = static_cast<TKMSXEditForm &>(d);
+        f.edtKMDM->setText(QStringLiteral("660599"));
+        f.edtKMMC->setText(QStringLiteral("重复"));
+        const int r = ModalScript::clickOk(d);
+        return r == QDialog::Accepted ? r : ModalScript::clickCancel(d);
+    });
+    EXPECT_FALSE(AddKMSX(node, 9999));
+    EXPECT_EQ(boxes.last().text, QStringLiteral("该会计科目属性代码已经存在!"));
+}
+
+TEST_F(KmsxJourney, ScriptRecreatesTheBookExactly)
+{
+    // Names with quotes and characters outside GBK, a null settlement speed, a short position.
+    QSqlQuery q(provider.db());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "UPDATE taccount_qn SET VC_NAME_QN = 'O''Neil''s 基金 ''引号'' 㐀𠮷€', L_DKFX = -1, L_QSSD = NULL "
+        "WHERE L_ZTBH = 1 AND VC_CODE = '1102'")));
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE taccount_qn SET VC_CBDYGZ = 'a''b', L_QSSD = 0 WHERE L_ZTBH = 1 AND VC_CODE = '1002'")));
+    const QList<QVariantList> before = bookRows(provider.db(), 1);
+    ASSERT_GT(before.size(), 100);
+
+    auto w = openWindow();
+    w->cbZT->SetValue(QStringLiteral("1"));
+    w->edtKMDW->setText(QStringLiteral("1103"));
+    const QString path = dir.filePath(QStringLiteral("1_taccount_qn.sql"));
+    saveTo(path);
+    w->ToolButton10->click();
+    EXPECT_EQ(boxes.count(), 0) << boxes.last().text.toStdString();
+    EXPECT_EQ(w->ListFrame->dataSet()->fieldText(QStringLiteral("VC_CODE")), QStringLiteral("1103"));
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString script = qnfa::fromAnsi(f.readAll());
+    EXPECT_TRUE(script.contains(QStringLiteral("'O''Neil''s 基金 ''引号'' 㐀𠮷€'")));
+
+    // An empty taccount_qn in a new database (with one stale row of the book), then the script.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(qPrintable(dir.filePath(QStringLiteral("copy.db"))), &db), SQLITE_OK);
+    char *message = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, schemaSql().constData(), nullptr, nullptr, &message), SQLITE_OK) << message;
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO taccount_qn (L_ZTBH, VC_CODE) VALUES (1, 'stale')", nullptr, nullptr, &message),
+              SQLITE_OK);
+    const QByteArray sql = "BEGIN;\n" + script.toUtf8() + "\nCOMMIT;";  // one transaction: quick on disk
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
+    ASSERT_EQ(rc, SQLITE_OK) << (message ? message : "");
+    sqlite3_close(db);
+
+    QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kmsx_copy"));
+    copy.setDatabaseName(dir.filePath(QStringLiteral("copy.db")));
+    ASSERT_TRUE(copy.open());
+    {
+        const QList<QVariantList> after = bookRows(copy, 1);
+        ASSERT_EQ(after.size(), before.size());
+        for (int r = 0; r < before.size(); ++r) {
+            ASSERT_EQ(after.at(r).size(), before.at(r).size());
+            for (int c = 0; c < before.at(r).size(); ++c) {
+                EXPECT_EQ(after.at(r).at(c).isNull(), before.at(r).at(c).isNull()) << r << "/" << c;
+                EXPECT_EQ(after.at(r).at(c).toString(), before.at(r).at(c).toString()) << r << "/" << c;
+            }
+        }
+    }
+    copy.close();
+    copy = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("kmsx_copy"));
+}
+
+TEST_F(KmsxJourney, ExcelHoldsTheGridAsShown)
+{
+    if (pythonWithOpenpyxl().isEmpty())
+        GTEST_SKIP() << "python3 with openpyxl is needed to read the workbook back";
+    auto w = openWindow();
+    DBGridEh *grid = w->ListFrame->DBGridEh1;
+    SortGridByColumn(grid, QStringLiteral("VC_NAME_QN"));  // the export follows the grid's order
+    const QString path = dir.filePath(QStringLiteral("kmsx.xlsx"));
+    saveTo(path);
+    w->btnExcel->click();
+    EXPECT_EQ(boxes.count(), 0) << boxes.last().text.toStdString();
+    XlsxSheet s;
+    QString error;
+    ASSERT_TRUE(readXlsx(path, s, &error)) << error.toStdString();
+    qnfa::DataSet *ds = w->ListFrame->dataSet();
+    ASSERT_EQ(s.rows.size(), ds->recordCount() + 2);
+    for (int recNo : {1, 17, ds->recordCount()}) {
+        const QStringList row = s.rows.at(recNo + 1);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            EXPECT_EQ(row.value(c), grid->column(c)->displayText(recNo)) << recNo << "/" << c;
+    }
+}
