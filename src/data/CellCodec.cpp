@@ -9,6 +9,11 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QNDATA_SSE2 1
+#endif
+
 namespace qnfa::detail {
 
 namespace {
@@ -565,11 +570,36 @@ qsizetype decodeAttribute(const char *s, size_t n, char16_t *out, CellError &err
     char16_t *o = out;
     size_t i = 0;
     while (i < n) {
-        // The common case: a run of plain ASCII.
+#ifdef QNDATA_SSE2
+        // Sixteen plain ASCII bytes at a time.
+        while (n - i >= 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i));
+            const __m128i special =
+                _mm_or_si128(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(x, _mm_set1_epi8('&')));
+            if (_mm_movemask_epi8(special)) break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_unpacklo_epi8(x, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o + 8), _mm_unpackhi_epi8(x, zero));
+            o += 16;
+            i += 16;
+        }
+        if (i >= n) break;
+#endif
+        // The common cases: plain ASCII, and three-byte sequences (Chinese).
         unsigned char c = u[i];
         if (c >= 0x20 && c < 0x80 && c != '&') {
             *o++ = c;
             ++i;
+            continue;
+        }
+        if ((c & 0xF0) == 0xE0 && n - i >= 3 && (u[i + 1] & 0xC0) == 0x80 && (u[i + 2] & 0xC0) == 0x80) {
+            const char16_t w = char16_t(((c & 0x0F) << 12) | ((u[i + 1] & 0x3F) << 6) | (u[i + 2] & 0x3F));
+            if (w < 0x800 || (w >= 0xD800 && w <= 0xDFFF)) {
+                err = CellError::BadUtf8;
+                return -1;
+            }
+            *o++ = w;
+            i += 3;
             continue;
         }
         char32_t cp;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -538,11 +539,10 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
         return true;
     };
 
-    // An upper bound of the rows, for sizing (a '<' inside a value may count once too often).
-    int upper = 0;
-    for (const char *q = p; (q = static_cast<const char *>(std::memchr(q, '<', size_t(end - q)))); ++q)
-        if (end - q > 4 && std::memcmp(q + 1, "ROW", 3) == 0) ++upper;
-    d.resizeRows(upper);
+    // Rows are sized from the bytes the first rows take, and grown should the guess be short.
+    const char *const begin = p;
+    int capacity = int(std::min<size_t>(size_t(end - p) / 32 + 1, 1024));
+    d.resizeRows(capacity);
 
     const int nf = int(m_attrNames.size());
     constexpr int SampleRows = 256;
@@ -554,9 +554,16 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
             if (!skipComment()) return O::Unusual;
             continue;
         }
-        if (!startsWith("<ROW", 4) || row >= upper) return O::Unusual;
+        if (!startsWith("<ROW", 4)) return O::Unusual;
+        if (row == SampleRows || row == capacity) {
+            const double perRow = double(p - begin) / row;
+            const int guess =
+                int(std::min<double>(double(row) + double(end - p) / perRow * 1.05 + 16, INT_MAX / 2));
+            const int grown = std::max(guess, row + row / 4 + 16);
+            if (row == SampleRows) sizeArenas(d, row, grown);
+            if (grown > capacity) d.resizeRows(capacity = grown);
+        }
         p += 4;
-        if (row == SampleRows && upper > SampleRows * 2) sizeArenas(d, row, upper);
         int expected = 0;
         for (;;) {
             const char *before = p;
@@ -646,6 +653,13 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
                                                                 _mm_cmpeq_epi8(x, _mm_set1_epi8('&'))))) &
                         ((1u << n) - 1);
                     Column &c = d.cols[size_t(f)];
+                    if (!special && c.kind == Storage::Int && m_seenInRow[size_t(f)] != row &&
+                        c.dataType != DataType::Boolean && quickInteger(v, n, c.ints[size_t(row)])) {
+                        m_seenInRow[size_t(f)] = row;
+                        c.nulls.reset(size_t(row));
+                        p = ve + 1;
+                        continue;
+                    }
                     if (!special && c.kind == Storage::Text && m_seenInRow[size_t(f)] != row) {
                         m_seenInRow[size_t(f)] = row;
                         char16_t *dst = c.arena.grow(16);

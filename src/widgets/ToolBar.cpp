@@ -24,7 +24,7 @@ void ToolBar::setImages(const IconList *images)
     m_images = images;
     if (images) setIconSize(images->size());
     for (QToolButton *b : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        if (b->property(kImage).isValid())  // ours, not the bar's extension button
+        if (b->property(kImage).isValid()) // ours, not the bar's extension button
             syncButton(b);
 }
 
@@ -37,8 +37,7 @@ QToolButton *ToolBar::addPlainButton(const QString &objectName, const QString &c
     b->setFocusPolicy(Qt::NoFocus); // tool buttons leave the focus where it is
     b->setText(caption);
     b->setProperty(kImage, imageIndex);
-    if (m_buttonSize.isValid())
-        b->setFixedSize(m_buttonSize);
+    if (m_buttonSize.isValid()) b->setFixedSize(m_buttonSize);
     QAction *wa = addWidget(b);
     b->setProperty(kBarAction, QVariant::fromValue<QObject *>(wa));
     syncButton(b);
@@ -72,8 +71,7 @@ void ToolBar::setButtonSize(const QSize &size)
 {
     m_buttonSize = size;
     for (QToolButton *b : findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!b->property(kImage).isValid())
-            continue;
+        if (!b->property(kImage).isValid()) continue;
         if (size.isValid())
             b->setFixedSize(size);
         else

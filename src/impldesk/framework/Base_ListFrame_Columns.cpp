@@ -263,7 +263,8 @@ void TBaseListFrame::SetColVisibility(bool value)
         } else if (plain && !menu) {
             // A plain menu an owner gave the grid: its own handlers stay connected.
             disconnect(m_plainPopupConn);
-            m_plainPopupConn = connect(plain, &QMenu::aboutToShow, this, [this, plain] { GridPopupMenuPopup(plain); });
+            m_plainPopupConn =
+                connect(plain, &QMenu::aboutToShow, this, [this, plain] { GridPopupMenuPopup(plain); });
         }
         return;
     }
@@ -305,8 +306,7 @@ void TBaseListFrame::GridPopupMenuPopup(QObject *Sender)
     }
     const QList<DBGridColumnEh *> cols = DBGridEh1->columns();
     for (int i = 0; i < cols.size(); ++i) {
-        if (cols.at(i)->title().trimmed().isEmpty())
-            continue;  // a column without a title gets no entry
+        if (cols.at(i)->title().trimmed().isEmpty()) continue; // a column without a title gets no entry
         QAction *entry = FindMenuItemPath(menu, kShowEntry + QLatin1Char('|') + cols.at(i)->title(), true,
                                           [this](QAction *a) { ColumnMenuItemClick(a); });
         if (!entry) continue;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstring>
+
 namespace {
 constexpr char16_t SurrogateFirst = 0xD800;
 constexpr char16_t SurrogateLast = 0xDFFF;
@@ -18,6 +20,12 @@ int sequenceLength(const uchar *p, const uchar *end)
     if (end - p >= 4 && p[1] >= 0x30 && p[1] <= 0x39)
         return 4;
     return 2;
+}
+
+char *copyBytes(const QByteArray &b, char *w)
+{
+    std::memcpy(w, b.constData(), size_t(b.size()));
+    return w + b.size();
 }
 }  // namespace
 
@@ -63,24 +71,19 @@ AnsiEncoder::AnsiEncoder() : m_bytes(new uint32_t[0x10000]()), m_length(new uint
     m_tableOk = ok && p == end;
 }
 
-void AnsiEncoder::appendSlow(QStringView text, QByteArray &out) const
+char *AnsiEncoder::writeByCodec(QStringView text, char *w, bool doubleQuotes) const
 {
-    out.append(qnfa::toAnsi(text.toString()));
+    QString t = text.toString();
+    if (doubleQuotes)
+        t.replace(QLatin1Char('\''), QLatin1String("''"));
+    const QByteArray b = qnfa::toAnsi(t);
+    // GB18030 never needs more than maxBytes; a codec that did is cut rather than overrun.
+    return copyBytes(b.left(maxBytes(text)), w);
 }
 
 template <bool DoubleQuotes>
-void AnsiEncoder::appendImpl(QStringView text, QByteArray &out) const
+char *AnsiEncoder::writeImpl(QStringView text, char *w) const
 {
-    if (!m_tableOk) {
-        if (DoubleQuotes)
-            appendSlow(text.toString().replace(QLatin1Char('\''), QLatin1String("''")), out);
-        else
-            appendSlow(text, out);
-        return;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * 4 + (DoubleQuotes ? text.size() : 0));
-    char *w = out.data() + start;
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
     while (p < end) {
@@ -95,14 +98,7 @@ void AnsiEncoder::appendImpl(QStringView text, QByteArray &out) const
         if (isSurrogate(c)) {
             // Outside the BMP (or a lone surrogate): the codec decides, one pair at a time.
             const qsizetype n = (c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] <= SurrogateLast) ? 2 : 1;
-            const QByteArray b = qnfa::toAnsi(QString(reinterpret_cast<const QChar *>(p), n));
-            const qsizetype at = w - out.data();
-            if (b.size() > n * 4) {  // never for GB18030; keeps the buffer right for any codec
-                out.resize(out.size() + b.size());
-                w = out.data() + at;
-            }
-            memcpy(w, b.constData(), size_t(b.size()));
-            w += b.size();
+            w = writeByCodec(QStringView(p, n), w, false);
             p += n;
             continue;
         }
@@ -113,9 +109,28 @@ void AnsiEncoder::appendImpl(QStringView text, QByteArray &out) const
         }
         ++p;
     }
-    out.resize(w - out.data());
+    return w;
 }
 
-void AnsiEncoder::append(QStringView text, QByteArray &out) const { appendImpl<false>(text, out); }
+char *AnsiEncoder::write(QStringView text, char *w, bool doubleQuotes) const
+{
+    if (!m_tableOk)
+        return writeByCodec(text, w, doubleQuotes);
+    return doubleQuotes ? writeImpl<true>(text, w) : writeImpl<false>(text, w);
+}
 
-void AnsiEncoder::appendQuoted(QStringView text, QByteArray &out) const { appendImpl<true>(text, out); }
+void AnsiEncoder::append(QStringView text, QByteArray &out) const
+{
+    const qsizetype start = out.size();
+    out.resize(start + maxBytes(text));
+    char *end = write(text, out.data() + start, false);
+    out.resize(end - out.constData());
+}
+
+void AnsiEncoder::appendQuoted(QStringView text, QByteArray &out) const
+{
+    const qsizetype start = out.size();
+    out.resize(start + maxBytes(text));
+    char *end = write(text, out.data() + start, true);
+    out.resize(end - out.constData());
+}

@@ -19,11 +19,16 @@ public:
     // Appends text with every single quote doubled (an SQL string literal's body).
     void appendQuoted(QStringView text, QByteArray &out) const;
 
+    // The raw form for bulk writers: writes the bytes at w, which must have room for
+    // maxBytes(text) of them, and returns the end of what was written.
+    static qsizetype maxBytes(QStringView text) { return text.size() * 4; }
+    char *write(QStringView text, char *w, bool doubleQuotes) const;
+
 private:
     AnsiEncoder();
-    void appendSlow(QStringView text, QByteArray &out) const;
     template <bool DoubleQuotes>
-    void appendImpl(QStringView text, QByteArray &out) const;
+    char *writeImpl(QStringView text, char *w) const;
+    char *writeByCodec(QStringView text, char *w, bool doubleQuotes) const;
 
     // Bytes of each BMP code unit that is not a surrogate: up to 4, first byte lowest.
     std::unique_ptr<uint32_t[]> m_bytes;

@@ -4,7 +4,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace kmsx {
 namespace {
@@ -23,6 +26,13 @@ template <qsizetype N>
 void appendLiteral(QByteArray &out, const char (&s)[N])
 {
     out.append(s, N - 1);
+}
+
+template <size_t N>
+char *writeLiteral(char *w, const char (&s)[N])
+{
+    std::memcpy(w, s, N - 1);
+    return w + N - 1;
 }
 
 // A plain decimal number (sign, digits, fraction, exponent): safe to write bare into SQL.
@@ -55,7 +65,7 @@ bool isPlainNumber(QStringView t)
     return i == n;
 }
 
-void appendInteger(qint64 v, QByteArray &out)
+char *writeInteger(qint64 v, char *w)
 {
     char buf[24];
     char *e = buf + sizeof buf;
@@ -68,7 +78,8 @@ void appendInteger(qint64 v, QByteArray &out)
     } while (u);
     if (negative)
         *--p = '-';
-    out.append(p, e - p);
+    std::memcpy(w, p, size_t(e - p));
+    return w + (e - p);
 }
 }  // namespace
 
@@ -104,6 +115,32 @@ QByteArray scriptHeader(const QString &bookId)
     return out;
 }
 
+ScriptBuffer::~ScriptBuffer()
+{
+    std::free(m_data);
+}
+
+char *ScriptBuffer::ensure(char *w, size_t n)
+{
+    const size_t used = size_t(w - m_data);
+    if (used + n > m_cap) {
+        const size_t cap = std::max(used + n, m_cap * 2 + 4096);
+        char *p = static_cast<char *>(std::realloc(m_data, cap));
+        if (!p)
+            throw std::bad_alloc();
+        m_data = p;
+        m_cap = cap;
+    }
+    return m_data + used;
+}
+
+void ScriptBuffer::append(const QByteArray &bytes)
+{
+    char *w = ensure(begin(), size_t(bytes.size()));
+    std::memcpy(w, bytes.constData(), size_t(bytes.size()));
+    setEnd(w + bytes.size());
+}
+
 ScriptRowWriter::ScriptRowWriter(const qnfa::Recordset &rs) : m_rs(rs)
 {
     const auto &columns = scriptColumns();
@@ -115,59 +152,66 @@ ScriptRowWriter::ScriptRowWriter(const qnfa::Recordset &rs) : m_rs(rs)
     }
 }
 
-void ScriptRowWriter::appendValue(const Source &s, int row, QByteArray &out) const
+char *ScriptRowWriter::writeValue(const Source &s, int row, char *w, ScriptBuffer &out) const
 {
-    const bool null = s.field < 0 || m_rs.isNull(row, s.field);
+    const AnsiEncoder &enc = AnsiEncoder::instance();
+    if (s.integer) {
+        // One read: an invalid value is a null cell.
+        const QVariant v = m_rs.value(row, s.field);
+        w = out.ensure(w, 24);
+        if (!v.isValid())
+            return s.kind == ScriptValue::Number ? writeLiteral(w, "null") : writeLiteral(w, "''");
+        if (s.kind == ScriptValue::Text)
+            *w++ = '\'';
+        w = writeInteger(v.toLongLong(), w);
+        if (s.kind == ScriptValue::Text)
+            *w++ = '\'';
+        return w;
+    }
+    // Text storage: a null cell reads as empty text, which is what both rules write for it.
+    const QString t = s.field >= 0 ? m_rs.text(row, s.field) : QString();
+    w = out.ensure(w, size_t(AnsiEncoder::maxBytes(t)) + 8);
     if (s.kind == ScriptValue::Number) {
-        if (null) {
-            appendLiteral(out, "null");
-        } else if (s.integer) {
-            appendInteger(m_rs.value(row, s.field).toLongLong(), out);
-        } else {
-            const QString t = m_rs.text(row, s.field);
-            if (t.isEmpty()) {
-                appendLiteral(out, "null");
-            } else if (isPlainNumber(t)) {
-                out.append(t.toLatin1());
-            } else {
-                // Not a number: quoted, so that no stored text can become part of the statement.
-                out.append('\'');
-                AnsiEncoder::instance().appendQuoted(t, out);
-                out.append('\'');
-            }
+        if (t.isEmpty())
+            return writeLiteral(w, "null");
+        if (isPlainNumber(t)) {
+            for (const QChar c : t)
+                *w++ = char(c.unicode());
+            return w;
         }
-        return;
+        // Not a number: quoted, so that no stored text can become part of the statement.
     }
-    out.append('\'');
-    if (!null) {
-        if (s.integer)
-            appendInteger(m_rs.value(row, s.field).toLongLong(), out);
-        else
-            AnsiEncoder::instance().appendQuoted(m_rs.text(row, s.field), out);
-    }
-    out.append('\'');
+    *w++ = '\'';
+    w = enc.write(t, w, true);
+    *w++ = '\'';
+    return w;
 }
 
-void ScriptRowWriter::appendRow(int row, QByteArray &out) const
+void ScriptRowWriter::appendRow(int row, ScriptBuffer &out) const
 {
-    appendLiteral(out, RowStart);
+    char *w = out.ensure(out.begin(), sizeof RowStart + sizeof RowEnd + 2 * m_sources.size());
+    w = writeLiteral(w, RowStart);
     for (size_t i = 0; i < m_sources.size(); ++i) {
-        if (i)
-            appendLiteral(out, ", ");
-        appendValue(m_sources[i], row, out);
+        if (i) {
+            w = out.ensure(w, 2);
+            w = writeLiteral(w, ", ");
+        }
+        w = writeValue(m_sources[i], row, w, out);
     }
-    appendLiteral(out, RowEnd);
+    w = out.ensure(w, sizeof RowEnd);
+    w = writeLiteral(w, RowEnd);
+    out.setEnd(w);
 }
 
 QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs)
 {
-    QByteArray out = scriptHeader(bookId);
+    ScriptBuffer buffer;
+    buffer.append(scriptHeader(bookId));
     const ScriptRowWriter writer(rs);
     const int rows = rs.isValid() ? rs.rowCount() : 0;
-    out.reserve(out.size() + qsizetype(rows) * 512);
     for (int r = 0; r < rows; ++r)
-        writer.appendRow(r, out);
-    return out;
+        writer.appendRow(r, buffer);
+    return QByteArray(buffer.data(), qsizetype(buffer.size()));
 }
 
 bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs, QString *error)
@@ -180,21 +224,21 @@ bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa:
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail();
-    QByteArray chunk = scriptHeader(bookId);
-    chunk.reserve(FlushBytes + 4096);
+    ScriptBuffer chunk;
+    chunk.append(scriptHeader(bookId));
     const ScriptRowWriter writer(rs);
     const int rows = rs.isValid() ? rs.rowCount() : 0;
+    auto flush = [&] {
+        const bool ok = file.write(chunk.data(), qint64(chunk.size())) == qint64(chunk.size());
+        chunk.clear();
+        return ok;
+    };
     for (int r = 0; r < rows; ++r) {
         writer.appendRow(r, chunk);
-        if (chunk.size() >= FlushBytes) {
-            if (file.write(chunk) != chunk.size())
-                return fail();
-            chunk.resize(0);
-        }
+        if (chunk.size() >= size_t(FlushBytes) && !flush())
+            return fail();
     }
-    if (!chunk.isEmpty() && file.write(chunk) != chunk.size())
-        return fail();
-    if (!file.flush())
+    if (chunk.size() && !flush())
         return fail();
     file.close();
     if (file.error() != QFileDevice::NoError)

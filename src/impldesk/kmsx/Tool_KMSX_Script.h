@@ -29,13 +29,37 @@ const std::array<ScriptColumn, 30> &scriptColumns();
 // Lines 1 to 5: the commented select, an empty line and the delete, each ended by CR LF.
 QByteArray scriptHeader(const QString &bookId);
 
+// A growable byte buffer written through raw pointers (the script is built a row at a time).
+class ScriptBuffer
+{
+public:
+    ScriptBuffer() = default;
+    ScriptBuffer(const ScriptBuffer &) = delete;
+    ScriptBuffer &operator=(const ScriptBuffer &) = delete;
+    ~ScriptBuffer();
+
+    // Room for n more bytes after w (a position inside the buffer, or begin()); returns where w is now.
+    char *ensure(char *w, size_t n);
+    char *begin() { return m_data + m_size; }  // where the next bytes go
+    void setEnd(char *w) { m_size = size_t(w - m_data); }
+    const char *data() const { return m_data; }
+    size_t size() const { return m_size; }
+    void clear() { m_size = 0; }
+    void append(const QByteArray &bytes);
+
+private:
+    char *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_cap = 0;
+};
+
 // Appends the three lines of one row (empty line, insert line, values line).
 class ScriptRowWriter
 {
 public:
     // Columns are found by name (letter case ignored); a column the recordset lacks counts as null.
     explicit ScriptRowWriter(const qnfa::Recordset &rs);
-    void appendRow(int row, QByteArray &out) const;
+    void appendRow(int row, ScriptBuffer &out) const;
 
 private:
     struct Source
@@ -44,7 +68,7 @@ private:
         ScriptValue kind = ScriptValue::Text;
         bool integer = false;  // the recordset holds the column as integers
     };
-    void appendValue(const Source &s, int row, QByteArray &out) const;
+    char *writeValue(const Source &s, int row, char *w, ScriptBuffer &out) const;
     qnfa::Recordset m_rs;
     std::array<Source, 30> m_sources;
 };

@@ -37,7 +37,7 @@ const QString kSql =
 const QString kFcSql = QStringLiteral("select * from tjyls where vc_zqdm = :VC_ZQDM and c_ywlb = 'B'");
 const QString kXml = QStringLiteral("<Config Key=\"vc_zqdm\"><![CDATA[a]]></Config>");
 
-class EditorJourneys : public ::testing::Test
+class ZzgsEditorJourneys : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -123,7 +123,7 @@ protected:
     ModalScript modal;
 };
 
-TEST_F(EditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
+TEST_F(ZzgsEditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
 {
     // A new formula of book 1.
     modal.then([](QDialog &d) {
@@ -227,7 +227,7 @@ TEST_F(EditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)
     ShowZZGSItemsForm(key);
 }
 
-TEST_F(EditorJourneys, CancelLeavesTheHeaderWhileTheNewEntryStays)
+TEST_F(ZzgsEditorJourneys, CancelLeavesTheHeaderWhileTheNewEntryStays)
 {
     const QVariantList key{1, 101, QStringLiteral("7")};
     const QVariantList before = header(1, 101);
@@ -248,7 +248,7 @@ TEST_F(EditorJourneys, CancelLeavesTheHeaderWhileTheNewEntryStays)
 
 // The host refuses the new row (an empty description breaks its check): the stored row stays and
 // the editor comes back with what the user typed.
-TEST_F(EditorJourneys, RefusedSaveKeepsTheStoredRowAndTheUsersTexts)
+TEST_F(ZzgsEditorJourneys, RefusedSaveKeepsTheStoredRowAndTheUsersTexts)
 {
     const QVariantList key{1, 102, QStringLiteral("7")};
     const QVariantList before = header(1, 102);
@@ -269,7 +269,7 @@ TEST_F(EditorJourneys, RefusedSaveKeepsTheStoredRowAndTheUsersTexts)
     EXPECT_EQ(header(1, 102), before) << "the row is still there, unchanged";
 }
 
-TEST_F(EditorJourneys, SharedTextsAreSavedToTheTextBooksRow)
+TEST_F(ZzgsEditorJourneys, SharedTextsAreSavedToTheTextBooksRow)
 {
     const QVariantList key{3, 901, QStringLiteral("0")};
     const QVariantList ownBefore =

@@ -7,7 +7,7 @@
 using testsupport::field;
 using namespace qnfa;
 
-namespace zzgstest {
+namespace zzgseditor {
 
 QString formulaXml(const QList<FormulaRow> &rows)
 {
@@ -104,4 +104,4 @@ QStringList EditorTest::servicesCalled() const
     return names;
 }
 
-} // namespace zzgstest
+} // namespace zzgseditor

@@ -12,7 +12,7 @@
 
 class TZZGSItemsForm;
 
-namespace zzgstest {
+namespace zzgseditor {
 
 // A formula row as Account_QN_ZZGS returns it.
 struct FormulaRow
@@ -62,4 +62,4 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace zzgstest
+} // namespace zzgseditor

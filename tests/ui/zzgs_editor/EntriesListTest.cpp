@@ -15,11 +15,11 @@
 #include <QMenu>
 #include <QTest>
 
-using namespace zzgstest;
+using namespace zzgseditor;
 
 namespace {
 
-class EntriesListTest : public EditorTest
+class ZzgsEntriesList : public EditorTest
 {
 protected:
     // Vouchers 1, 1, 2, 3: rows header 1, hh 1, hh 2, header 2, hh 3, header 3, hh 4.
@@ -43,7 +43,7 @@ protected:
     testsupport::ModalScript modal;
 };
 
-TEST_F(EntriesListTest, EachVoucherGetsAHeaderRowBeforeItsEntries)
+TEST_F(ZzgsEntriesList, EachVoucherGetsAHeaderRowBeforeItsEntries)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
@@ -56,7 +56,7 @@ TEST_F(EntriesListTest, EachVoucherGetsAHeaderRowBeforeItsEntries)
     EXPECT_EQ(ds->recNo(), 2) << "the first entry of the first voucher is selected";
 }
 
-TEST_F(EntriesListTest, AnEntryWithoutVoucherNumberIsListedUnderVoucherOne)
+TEST_F(ZzgsEntriesList, AnEntryWithoutVoucherNumberIsListedUnderVoucherOne)
 {
     auto form = openForm({{5, 2, QStringLiteral("二号")}, {6, QVariant(), QStringLiteral("无号")}});
     qnfa::DataSet *ds = form->itemsDataSet();
@@ -64,7 +64,7 @@ TEST_F(EntriesListTest, AnEntryWithoutVoucherNumberIsListedUnderVoucherOne)
     EXPECT_EQ(column(ds, "l_pzh"), (QList<QVariant>{1, 1, 2, 2}));
 }
 
-TEST_F(EntriesListTest, EnablingFollowsTheRowAndItsVoucher)
+TEST_F(ZzgsEntriesList, EnablingFollowsTheRowAndItsVoucher)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
@@ -98,7 +98,7 @@ TEST_F(EntriesListTest, EnablingFollowsTheRowAndItsVoucher)
     EXPECT_TRUE(empty->Act_Item_Add->isEnabled());
 }
 
-TEST_F(EntriesListTest, PopupMenuOrderAndDefault)
+TEST_F(ZzgsEntriesList, PopupMenuOrderAndDefault)
 {
     auto form = openForm({});
     QStringList texts;
@@ -113,7 +113,7 @@ TEST_F(EntriesListTest, PopupMenuOrderAndDefault)
     EXPECT_EQ(form->Act_Item_Down->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Down));
 }
 
-TEST_F(EntriesListTest, MovingSendsSetIndexAndSelectsTheLineTheHostReturns)
+TEST_F(ZzgsEntriesList, MovingSendsSetIndexAndSelectsTheLineTheHostReturns)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
@@ -140,7 +140,7 @@ TEST_F(EntriesListTest, MovingSendsSetIndexAndSelectsTheLineTheHostReturns)
     EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_SetIndex")).size(), 1);
 }
 
-TEST_F(EntriesListTest, CtrlDownAndCtrlUpMoveWithinTheVoucherOnly)
+TEST_F(ZzgsEntriesList, CtrlDownAndCtrlUpMoveWithinTheVoucherOnly)
 {
     auto form = openForm(fourEntries());
     form->show();
@@ -168,7 +168,7 @@ TEST_F(EntriesListTest, CtrlDownAndCtrlUpMoveWithinTheVoucherOnly)
     form->hide();
 }
 
-TEST_F(EntriesListTest, FailingMoveOrDeleteReportsTheTextAndKeepsTheList)
+TEST_F(ZzgsEntriesList, FailingMoveOrDeleteReportsTheTextAndKeepsTheList)
 {
     struct Case
     {
@@ -204,7 +204,7 @@ TEST_F(EntriesListTest, FailingMoveOrDeleteReportsTheTextAndKeepsTheList)
     }
 }
 
-TEST_F(EntriesListTest, DeleteAsksThenDeletesAndSelectsLineOne)
+TEST_F(ZzgsEntriesList, DeleteAsksThenDeletesAndSelectsLineOne)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
@@ -232,7 +232,7 @@ TEST_F(EntriesListTest, DeleteAsksThenDeletesAndSelectsLineOne)
     EXPECT_EQ(ds->fieldValue(QStringLiteral("l_hh")).toInt(), 1);
 }
 
-TEST_F(EntriesListTest, AddRunsTheEntryEditorAndSelectsTheNewLineWithItsEmptyLinks)
+TEST_F(ZzgsEntriesList, AddRunsTheEntryEditorAndSelectsTheNewLineWithItsEmptyLinks)
 {
     auto form =
         openForm(fourEntries(), linksXml({{7, 3, 1, QStringLiteral("A1"), QStringLiteral("属性"), {}}}));
@@ -254,7 +254,7 @@ TEST_F(EntriesListTest, AddRunsTheEntryEditorAndSelectsTheNewLineWithItsEmptyLin
     EXPECT_EQ(form->linksDataSet()->recordCount(), 0);
 }
 
-TEST_F(EntriesListTest, EditOnAnEntryReloadsOnSuccessAndDoubleClickOnAHeaderOpensTheConditionDialog)
+TEST_F(ZzgsEntriesList, EditOnAnEntryReloadsOnSuccessAndDoubleClickOnAHeaderOpensTheConditionDialog)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
@@ -289,7 +289,7 @@ TEST_F(EntriesListTest, EditOnAnEntryReloadsOnSuccessAndDoubleClickOnAHeaderOpen
     EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size(), itemsCalls + 1);
 }
 
-TEST(PzHeaderText, DescriptionAndConditionCombinations)
+TEST(ZzgsPzHeaderText, DescriptionAndConditionCombinations)
 {
     struct Case
     {
@@ -303,7 +303,7 @@ TEST(PzHeaderText, DescriptionAndConditionCombinations)
         EXPECT_EQ(TZZGSItemsForm::PzHeaderText(2, c.sm, c.cond), c.expected);
 }
 
-TEST_F(EntriesListTest, HeaderRowsFetchTheirTextsAtEveryPaintAndAFailureIsToldOnce)
+TEST_F(ZzgsEntriesList, HeaderRowsFetchTheirTextsAtEveryPaintAndAFailureIsToldOnce)
 {
     auto form = openForm(fourEntries());
     form->resize(1000, 725);
@@ -340,7 +340,7 @@ TEST_F(EntriesListTest, HeaderRowsFetchTheirTextsAtEveryPaintAndAFailureIsToldOn
     form->hide();
 }
 
-TEST_F(EntriesListTest, DynamicEntriesAreTealAndOthersBlack)
+TEST_F(ZzgsEntriesList, DynamicEntriesAreTealAndOthersBlack)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();

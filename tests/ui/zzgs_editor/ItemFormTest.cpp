@@ -12,12 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using namespace zzgstest;
+using namespace zzgseditor;
 using testsupport::field;
 
 namespace {
 
-class ItemFormTest : public EditorTest
+class ZzgsItemForm : public EditorTest
 {
 protected:
     static TZZGSItemForm &form(QDialog &d) { return static_cast<TZZGSItemForm &>(d); }
@@ -42,7 +42,7 @@ protected:
     testsupport::ModalScript modal;
 };
 
-TEST_F(ItemFormTest, AddSendsTheEntryDocumentWithEveryValueEscaped)
+TEST_F(ZzgsItemForm, AddSendsTheEntryDocumentWithEveryValueEscaped)
 {
     host.reply(QStringLiteral("FZHS_List"), 0,
                fzhsListXml({QStringLiteral("VC_DEPARTMENT"), QStringLiteral("VC_CASH")}));
@@ -81,7 +81,7 @@ TEST_F(ItemFormTest, AddSendsTheEntryDocumentWithEveryValueEscaped)
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(ItemFormTest, ADynamicEntryCarriesItsDetailSqlAsElementText)
+TEST_F(ZzgsItemForm, ADynamicEntryCarriesItsDetailSqlAsElementText)
 {
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
     host.reply(QStringLiteral("Account_QN_ZZGS_InsertItem"), 1);
@@ -118,7 +118,7 @@ TEST_F(ItemFormTest, ADynamicEntryCarriesItsDetailSqlAsElementText)
                     .endsWith(QStringLiteral("vc_kjkm=\"\"/>")));
 }
 
-TEST_F(ItemFormTest, BalancingAmountIsRefusedForDynamicEntriesOnly)
+TEST_F(ZzgsItemForm, BalancingAmountIsRefusedForDynamicEntriesOnly)
 {
     struct Case
     {
@@ -158,7 +158,7 @@ TEST_F(ItemFormTest, BalancingAmountIsRefusedForDynamicEntriesOnly)
     }
 }
 
-TEST_F(ItemFormTest, FailingInsertIsReportedAndReturnsFalse)
+TEST_F(ZzgsItemForm, FailingInsertIsReportedAndReturnsFalse)
 {
     struct Case
     {
@@ -189,7 +189,7 @@ TEST_F(ItemFormTest, FailingInsertIsReportedAndReturnsFalse)
     EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_InsertItem")).size(), inserts);
 }
 
-TEST_F(ItemFormTest, EditFillsTheDialogAndSendsTheUpdate)
+TEST_F(ZzgsItemForm, EditFillsTheDialogAndSendsTheUpdate)
 {
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({QStringLiteral("VC_DEPARTMENT")}));
     host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemRow(2, 1, QStringLiteral("select 2")));
@@ -224,7 +224,7 @@ TEST_F(ItemFormTest, EditFillsTheDialogAndSendsTheUpdate)
             "VC_DEPARTMENT=\"D01\">select 2</Param>"));
 }
 
-TEST_F(ItemFormTest, ChangingTheVoucherTellsTheHostTheOldNumberBeforeTheUpdate)
+TEST_F(ZzgsItemForm, ChangingTheVoucherTellsTheHostTheOldNumberBeforeTheUpdate)
 {
     for (const QString &pzhError : {QString(), QStringLiteral("凭证号冲突")}) {
         SCOPED_TRACE(pzhError.toStdString());
@@ -255,7 +255,7 @@ TEST_F(ItemFormTest, ChangingTheVoucherTellsTheHostTheOldNumberBeforeTheUpdate)
     }
 }
 
-TEST_F(ItemFormTest, EditFailures)
+TEST_F(ZzgsItemForm, EditFailures)
 {
     // The entry cannot be read: no dialog, no message.
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
@@ -278,7 +278,7 @@ TEST_F(ItemFormTest, EditFailures)
     EXPECT_EQ(boxes.last().caption, QStringLiteral("更新转账公式分录"));
 }
 
-TEST_F(ItemFormTest, AuxiliaryEditsArePlacedInTwoColumnsAndTheDialogGrowsToFit)
+TEST_F(ZzgsItemForm, AuxiliaryEditsArePlacedInTwoColumnsAndTheDialogGrowsToFit)
 {
     {
         TZZGSItemForm f;
@@ -331,7 +331,7 @@ TEST_F(ItemFormTest, AuxiliaryEditsArePlacedInTwoColumnsAndTheDialogGrowsToFit)
     EXPECT_EQ(boxes.last().caption, QStringLiteral("获取辅助核算项"));
 }
 
-TEST(AddFZHSValues, LeavesTextThatDoesNotParse)
+TEST(ZzgsAddFZHSValues, LeavesTextThatDoesNotParse)
 {
     TZZGSItemForm f;
     QString broken = QStringLiteral("<Param a=\"1\"");

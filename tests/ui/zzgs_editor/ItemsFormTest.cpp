@@ -13,14 +13,14 @@
 #include <QSettings>
 #include <QSplitter>
 
-using namespace zzgstest;
+using namespace zzgseditor;
 
 namespace {
 
 const QString kKeyParam = QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Pzlx=\"02\"/>");
 const QVariant kKey = QVariantList{7, 3, QStringLiteral("02")};
 
-class ItemsFormTest : public EditorTest
+class ZzgsItemsForm : public EditorTest
 {
 protected:
     void scriptOpening(const FormulaRow &row = {})
@@ -40,7 +40,7 @@ protected:
     testsupport::ModalScript modal;
 };
 
-TEST_F(ItemsFormTest, OpeningSendsTheFormulaLinksAndEntriesRequestsAndFillsTheWindow)
+TEST_F(ZzgsItemsForm, OpeningSendsTheFormulaLinksAndEntriesRequestsAndFillsTheWindow)
 {
     FormulaRow row;
     row.sm = QStringLiteral("说明 'a' <b> & \"c\"");
@@ -68,7 +68,7 @@ TEST_F(ItemsFormTest, OpeningSendsTheFormulaLinksAndEntriesRequestsAndFillsTheWi
     EXPECT_EQ(boxes.count(), 0);
 }
 
-TEST_F(ItemsFormTest, TextsOfAnotherBookAreReadOnlyAndSavedToThatBooksRow)
+TEST_F(ZzgsItemsForm, TextsOfAnotherBookAreReadOnlyAndSavedToThatBooksRow)
 {
     FormulaRow row;
     row.sqltype = 1; // the texts live in book 1's row
@@ -88,7 +88,7 @@ TEST_F(ItemsFormTest, TextsOfAnotherBookAreReadOnlyAndSavedToThatBooksRow)
     EXPECT_TRUE(envelopes().first().contains(QStringLiteral("values(3,1,'新说明',")));
 }
 
-TEST_F(ItemsFormTest, OkReplacesTheRowInOneEnvelopeWithQuotesDoubledAndTheStoredVoucherType)
+TEST_F(ZzgsItemsForm, OkReplacesTheRowInOneEnvelopeWithQuotesDoubledAndTheStoredVoucherType)
 {
     scriptOpening();
     host.replyEx(1);
@@ -120,7 +120,7 @@ TEST_F(ItemsFormTest, OkReplacesTheRowInOneEnvelopeWithQuotesDoubledAndTheStored
 }
 
 // A refused replacement leaves the window open with the user's texts; cancelling then ends.
-TEST_F(ItemsFormTest, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
+TEST_F(ZzgsItemsForm, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
 {
     struct Case
     {
@@ -156,7 +156,7 @@ TEST_F(ItemsFormTest, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
     }
 }
 
-TEST_F(ItemsFormTest, NoWindowWhenTheFormulaCannotBeRead)
+TEST_F(ZzgsItemsForm, NoWindowWhenTheFormulaCannotBeRead)
 {
     struct Case
     {
@@ -198,7 +198,7 @@ TEST_F(ItemsFormTest, NoWindowWhenTheFormulaCannotBeRead)
     EXPECT_TRUE(modal.shown().isEmpty());
 }
 
-TEST_F(ItemsFormTest, ClosingAGroupOpensTheOtherTwoAndTheyShareTheBar)
+TEST_F(ZzgsItemsForm, ClosingAGroupOpensTheOtherTwoAndTheyShareTheBar)
 {
     TZZGSItemsForm form;
     form.resize(1000, 725);
@@ -238,7 +238,7 @@ TEST_F(ItemsFormTest, ClosingAGroupOpensTheOtherTwoAndTheyShareTheBar)
     form.hide();
 }
 
-TEST_F(ItemsFormTest, WindowPlaceAndSplitterComeBackNextTime)
+TEST_F(ZzgsItemsForm, WindowPlaceAndSplitterComeBackNextTime)
 {
     scriptOpening();
     int splitterPos = 0;
