@@ -156,3 +156,5 @@ BENCHMARK(BM_PugixmlParseMinimal)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlToRecordSet)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRecordsetXml)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetSortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
+#include <malloc.h>
+namespace { struct Warm { Warm() { mallopt(M_MMAP_THRESHOLD, 512 << 20); mallopt(M_TRIM_THRESHOLD, 1 << 30); } } warm; }

@@ -185,13 +185,19 @@ qsizetype Column::bytes() const
                      lens.capacity() * sizeof(uint32_t));
 }
 
+// Gives back slack worth the copy: more than a sixteenth.
+template <class V> static void trim(V &v)
+{
+    if (v.capacity() > v.size() + v.size() / 16 + 64) v.shrink_to_fit();
+}
+
 void Column::shrinkToFit()
 {
     nulls.shrinkToFit();
-    ints.shrink_to_fit();
-    floats.shrink_to_fit();
-    offs.shrink_to_fit();
-    lens.shrink_to_fit();
+    trim(ints);
+    trim(floats);
+    trim(offs);
+    trim(lens);
     if (arena.capacity() > arena.size() + arena.size() / 16 + 256) arena.shrinkToFit();
 }
 
