@@ -12,7 +12,23 @@
 #include <cstdio>
 #include <map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
+
+// A heap that keeps what it was given, as a host's does once it has loaded a few lists: both sides are
+// then measured doing their own work rather than the kernel clearing fresh pages (which would hide
+// most of the reader's cost behind pugixml's larger allocations). Without this the figures depend on
+// what ran before: glibc adapts its thresholds to the frees it has seen.
+const bool heapKept = [] {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+    return true;
+}();
 
 const QByteArray &documentOf(int rows)
 {
@@ -156,5 +172,3 @@ BENCHMARK(BM_PugixmlParseMinimal)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlToRecordSet)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRecordsetXml)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetSortByName)->Arg(100000)->Unit(benchmark::kMillisecond);
-#include <malloc.h>
-namespace { struct Warm { Warm() { mallopt(M_MMAP_THRESHOLD, 512 << 20); mallopt(M_TRIM_THRESHOLD, 1 << 30); } } warm; }

@@ -469,4 +469,22 @@ int Recordset::rowOfId(qint64 id) const
     return d ? d->rowOfId(id) : -1;
 }
 
+QStringView Recordset::textView(int row, int field) const
+{
+    if (!validCell(d.data(), row, field)) return {};
+    const detail::Column &c = d->cols[size_t(field)];
+    if (!c.isArena() || c.nulls.test(size_t(row))) return {};
+    const std::u16string_view v = c.view(row);
+    return QStringView(v.data(), qsizetype(v.size()));
+}
+
+bool Recordset::integerValue(int row, int field, qint64 &out) const
+{
+    if (!validCell(d.data(), row, field)) return false;
+    const detail::Column &c = d->cols[size_t(field)];
+    if (c.kind != detail::Storage::Int || c.nulls.test(size_t(row))) return false;
+    out = c.ints[size_t(row)];
+    return true;
+}
+
 } // namespace qnfa

@@ -136,6 +136,13 @@ public:
     qint64 rowId(int row) const;  // -1 outside
     int rowOfId(qint64 id) const; // -1 when the row is gone
 
+    // Bulk reads without copies (exports walking every cell). textView: the text of a cell of a
+    // text or decimal field (FieldDef::isText / isDecimal), valid until the recordset changes;
+    // empty for null and for other fields. integerValue: the value of a cell of an integer field;
+    // false for null and for other fields.
+    QStringView textView(int row, int field) const;
+    bool integerValue(int row, int field, qint64 &out) const;
+
 private:
     explicit Recordset(QSharedPointer<RecordsetData> d);
     QSharedPointer<RecordsetData> d;

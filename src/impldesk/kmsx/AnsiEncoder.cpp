@@ -112,7 +112,7 @@ char *AnsiEncoder::writeImpl(QStringView text, char *w) const
     return w;
 }
 
-char *AnsiEncoder::write(QStringView text, char *w, bool doubleQuotes) const
+char *AnsiEncoder::writeRest(QStringView text, char *w, bool doubleQuotes) const
 {
     if (!m_tableOk)
         return writeByCodec(text, w, doubleQuotes);

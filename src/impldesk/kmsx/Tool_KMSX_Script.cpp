@@ -67,6 +67,10 @@ bool isPlainNumber(QStringView t)
 
 char *writeInteger(qint64 v, char *w)
 {
+    if (v >= 0 && v < 10) {  // flags and small codes, most of the numbers of a book
+        *w = char('0' + v);
+        return w + 1;
+    }
     char buf[24];
     char *e = buf + sizeof buf;
     char *p = e;
@@ -120,17 +124,15 @@ ScriptBuffer::~ScriptBuffer()
     std::free(m_data);
 }
 
-char *ScriptBuffer::ensure(char *w, size_t n)
+char *ScriptBuffer::grow(char *w, size_t n)
 {
     const size_t used = size_t(w - m_data);
-    if (used + n > m_cap) {
-        const size_t cap = std::max(used + n, m_cap * 2 + 4096);
-        char *p = static_cast<char *>(std::realloc(m_data, cap));
-        if (!p)
-            throw std::bad_alloc();
-        m_data = p;
-        m_cap = cap;
-    }
+    const size_t cap = std::max(used + n, m_cap * 2 + 4096);
+    char *p = static_cast<char *>(std::realloc(m_data, cap));
+    if (!p)
+        throw std::bad_alloc();
+    m_data = p;
+    m_cap = cap;
     return m_data + used;
 }
 
@@ -141,7 +143,16 @@ void ScriptBuffer::append(const QByteArray &bytes)
     setEnd(w + bytes.size());
 }
 
-ScriptRowWriter::ScriptRowWriter(const qnfa::Recordset &rs) : m_rs(rs)
+struct ScriptRowWriter::Cell
+{
+    enum State : uint8_t { Null, Integer, Text };
+    State state = Null;
+    qint64 number = 0;
+    QStringView text;
+};
+
+ScriptRowWriter::ScriptRowWriter(const qnfa::Recordset &rs)
+    : m_rs(rs), m_encoder(AnsiEncoder::instance()), m_cells(size_t(BlockRows) * 30)
 {
     const auto &columns = scriptColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -149,58 +160,92 @@ ScriptRowWriter::ScriptRowWriter(const qnfa::Recordset &rs) : m_rs(rs)
         s.kind = columns[i].kind;
         s.field = rs.isValid() ? rs.fieldIndex(QLatin1String(columns[i].name)) : -1;
         s.integer = s.field >= 0 && rs.field(s.field).isInteger();
+        s.direct = s.field >= 0 && (rs.field(s.field).isText() || rs.field(s.field).isDecimal());
     }
 }
 
-char *ScriptRowWriter::writeValue(const Source &s, int row, char *w, ScriptBuffer &out) const
+ScriptRowWriter::~ScriptRowWriter() = default;
+
+void ScriptRowWriter::gather(int first, int count) const
 {
-    const AnsiEncoder &enc = AnsiEncoder::instance();
-    if (s.integer) {
-        // One read: an invalid value is a null cell.
-        const QVariant v = m_rs.value(row, s.field);
-        w = out.ensure(w, 24);
-        if (!v.isValid())
+    m_copies.clear();
+    for (size_t col = 0; col < m_sources.size(); ++col) {
+        const Source &s = m_sources[col];
+        Cell *cell = m_cells.data() + col;
+        for (int r = 0; r < count; ++r, cell += 30) {
+            const int row = first + r;
+            if (s.field < 0) {
+                cell->state = Cell::Null;
+            } else if (s.integer) {
+                cell->state = m_rs.integerValue(row, s.field, cell->number) ? Cell::Integer : Cell::Null;
+            } else {
+                // A null cell reads as empty text, which is what both rules write for it.
+                cell->state = Cell::Text;
+                if (s.direct) {
+                    cell->text = m_rs.textView(row, s.field);
+                } else {
+                    m_copies.reserve(size_t(BlockRows) * 30);  // views into it must stay valid
+                    m_copies.push_back(m_rs.text(row, s.field));
+                    cell->text = m_copies.back();
+                }
+            }
+        }
+    }
+}
+
+// The caller has made room for the cell (rowBytes).
+char *ScriptRowWriter::writeCell(const Source &s, const Cell &c, char *w) const
+{
+    if (c.state != Cell::Text) {
+        if (c.state == Cell::Null)
             return s.kind == ScriptValue::Number ? writeLiteral(w, "null") : writeLiteral(w, "''");
         if (s.kind == ScriptValue::Text)
             *w++ = '\'';
-        w = writeInteger(v.toLongLong(), w);
+        w = writeInteger(c.number, w);
         if (s.kind == ScriptValue::Text)
             *w++ = '\'';
         return w;
     }
-    // Text storage: a null cell reads as empty text, which is what both rules write for it.
-    const QString t = s.field >= 0 ? m_rs.text(row, s.field) : QString();
-    w = out.ensure(w, size_t(AnsiEncoder::maxBytes(t)) + 8);
+    const QStringView t = c.text;
     if (s.kind == ScriptValue::Number) {
         if (t.isEmpty())
             return writeLiteral(w, "null");
         if (isPlainNumber(t)) {
-            for (const QChar c : t)
-                *w++ = char(c.unicode());
+            for (const QChar ch : t)
+                *w++ = char(ch.unicode());
             return w;
         }
         // Not a number: quoted, so that no stored text can become part of the statement.
     }
     *w++ = '\'';
-    w = enc.write(t, w, true);
+    w = m_encoder.write(t, w, true);
     *w++ = '\'';
     return w;
 }
 
-void ScriptRowWriter::appendRow(int row, ScriptBuffer &out) const
+void ScriptRowWriter::appendRows(int first, int count, ScriptBuffer &out) const
 {
-    char *w = out.ensure(out.begin(), sizeof RowStart + sizeof RowEnd + 2 * m_sources.size());
-    w = writeLiteral(w, RowStart);
-    for (size_t i = 0; i < m_sources.size(); ++i) {
-        if (i) {
-            w = out.ensure(w, 2);
-            w = writeLiteral(w, ", ");
+    constexpr size_t CellBytes = 24 + 2;  // a number or the quotes of a text, and its separator
+    for (int block = 0; block < count; block += BlockRows) {
+        const int n = std::min(BlockRows, count - block);
+        gather(first + block, n);
+        char *w = out.begin();
+        for (int r = 0; r < n; ++r) {
+            const Cell *cells = m_cells.data() + size_t(r) * 30;
+            size_t room = sizeof RowStart + sizeof RowEnd + CellBytes * m_sources.size();
+            for (size_t i = 0; i < m_sources.size(); ++i)
+                room += size_t(AnsiEncoder::maxBytes(cells[i].text));
+            w = out.ensure(w, room);
+            w = writeLiteral(w, RowStart);
+            for (size_t i = 0; i < m_sources.size(); ++i) {
+                if (i)
+                    w = writeLiteral(w, ", ");
+                w = writeCell(m_sources[i], cells[i], w);
+            }
+            w = writeLiteral(w, RowEnd);
         }
-        w = writeValue(m_sources[i], row, w, out);
+        out.setEnd(w);
     }
-    w = out.ensure(w, sizeof RowEnd);
-    w = writeLiteral(w, RowEnd);
-    out.setEnd(w);
 }
 
 QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs)
@@ -209,8 +254,7 @@ QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs)
     buffer.append(scriptHeader(bookId));
     const ScriptRowWriter writer(rs);
     const int rows = rs.isValid() ? rs.rowCount() : 0;
-    for (int r = 0; r < rows; ++r)
-        writer.appendRow(r, buffer);
+    writer.appendRows(0, rows, buffer);
     return QByteArray(buffer.data(), qsizetype(buffer.size()));
 }
 
@@ -233,8 +277,9 @@ bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa:
         chunk.clear();
         return ok;
     };
-    for (int r = 0; r < rows; ++r) {
-        writer.appendRow(r, chunk);
+    constexpr int RowsPerPass = 256;
+    for (int r = 0; r < rows; r += RowsPerPass) {
+        writer.appendRows(r, std::min(RowsPerPass, rows - r), chunk);
         if (chunk.size() >= size_t(FlushBytes) && !flush())
             return fail();
     }

@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <array>
+#include <vector>
+
+class AnsiEncoder;
 
 // The SQL script of a book's account attributes: a comment with the select that shows the rows,
 // a delete of the book's rows, then one insert per row with all thirty columns. GB18030 text
@@ -39,7 +42,10 @@ public:
     ~ScriptBuffer();
 
     // Room for n more bytes after w (a position inside the buffer, or begin()); returns where w is now.
-    char *ensure(char *w, size_t n);
+    char *ensure(char *w, size_t n)
+    {
+        return size_t(w - m_data) + n <= m_cap ? w : grow(w, n);
+    }
     char *begin() { return m_data + m_size; }  // where the next bytes go
     void setEnd(char *w) { m_size = size_t(w - m_data); }
     const char *data() const { return m_data; }
@@ -48,6 +54,7 @@ public:
     void append(const QByteArray &bytes);
 
 private:
+    char *grow(char *w, size_t n);
     char *m_data = nullptr;
     size_t m_size = 0;
     size_t m_cap = 0;
@@ -59,7 +66,9 @@ class ScriptRowWriter
 public:
     // Columns are found by name (letter case ignored); a column the recordset lacks counts as null.
     explicit ScriptRowWriter(const qnfa::Recordset &rs);
-    void appendRow(int row, ScriptBuffer &out) const;
+    ~ScriptRowWriter();
+    void appendRow(int row, ScriptBuffer &out) const { appendRows(row, 1, out); }
+    void appendRows(int first, int count, ScriptBuffer &out) const;
 
 private:
     struct Source
@@ -67,10 +76,19 @@ private:
         int field = -1;
         ScriptValue kind = ScriptValue::Text;
         bool integer = false;  // the recordset holds the column as integers
+        bool direct = false;   // ... as text, read without copies
     };
-    char *writeValue(const Source &s, int row, char *w, ScriptBuffer &out) const;
+    struct Cell;
+    static constexpr int BlockRows = 128;
+    // Reads a block of rows column by column (the recordset's own order), then writes them row by row.
+    void gather(int first, int count) const;
+    char *writeCell(const Source &s, const Cell &c, char *w) const;
+
     qnfa::Recordset m_rs;
+    const AnsiEncoder &m_encoder;
     std::array<Source, 30> m_sources;
+    mutable std::vector<Cell> m_cells;     // BlockRows x 30, row by row
+    mutable std::vector<QString> m_copies;  // texts that could not be read in place
 };
 
 // The whole script for the recordset's rows, in their order.

@@ -234,3 +234,27 @@ TEST(RecordsetXml, LargeTableRoundTrip)
     }
     expectSameCells(rs, roundTrip(rs));
 }
+
+// Rows may be written in any of XML's ways; each reads the same.
+TEST(RecordsetXml, RowMarkupVariantsReadAlike)
+{
+    const QByteArray head = R"(<?xml version="1.0"?><RECORDSET><FIELDS><FIELD Name="A" DataType="3"/>)"
+                            R"(<FIELD Name="B" DataType="202"/><FIELD Name="LONG_FIELD_NAME_X" DataType="202"/></FIELDS>)";
+    const QByteArray plain = head + R"(<ROWDATA><ROW A="1" B="x"/><ROW B="" LONG_FIELD_NAME_X="长"/></ROWDATA></RECORDSET>)";
+    const QList<QByteArray> variants = {
+        head + "<ROWDATA >\n\t<ROW  A = '1'\tB=\"x\" />\r\n<ROW B='' LONG_FIELD_NAME_X='长'></ROW></ROWDATA ></RECORDSET>",
+        head + "<ROWDATA><!-- rows --><ROW B=\"x\" A=\"1\"><!-- one --></ROW>\n<ROW LONG_FIELD_NAME_X=\"&#x957F;\" B=\"\"/></ROWDATA></RECORDSET>",
+        head + "<ROWDATA><ROW A=\"1\" B=\"x\">  </ROW><?pi here?><ROW B=\"\" LONG_FIELD_NAME_X=\"长\"/></ROWDATA></RECORDSET>",
+        head + "<ROWDATA><ROW A=\"1\" B=\"x\"/>text<ROW B=\"\" LONG_FIELD_NAME_X=\"长\"/></ROWDATA></RECORDSET>",
+        head + "<ROWDATA><ROW a=\"1\" b=\"x\"/><ROW b=\"\" long_field_name_x=\"长\"/></ROWDATA><!-- </ROWDATA> --></RECORDSET>",
+    };
+    Recordset expected;
+    ASSERT_TRUE(readRecordsetXml(plain.constData(), plain.size(), expected));
+    for (const QByteArray &xml : variants) {
+        SCOPED_TRACE(xml.toStdString());
+        Recordset rs;
+        QString error;
+        ASSERT_TRUE(readRecordsetXml(xml.constData(), xml.size(), rs, &error)) << error.toStdString();
+        expectSameCells(expected, rs);
+    }
+}
