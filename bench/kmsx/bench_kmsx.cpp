@@ -40,8 +40,7 @@ const qnfa::Recordset &table(int rows)
 {
     static std::map<int, qnfa::Recordset> tables;
     auto it = tables.find(rows);
-    if (it == tables.end())
-        it = tables.emplace(rows, generateAccountTable(rows)).first;
+    if (it == tables.end()) it = tables.emplace(rows, generateAccountTable(rows)).first;
     return it->second;
 }
 
@@ -61,7 +60,7 @@ void BM_ScriptWriteLimit(benchmark::State &state)
 {
     const QByteArray bytes = kmsx::buildScript(QStringLiteral("9999"), table(int(state.range(0))));
     const QString path = workDir().filePath(QStringLiteral("limit.sql"));
-    constexpr qsizetype Chunk = 256 * 1024;  // the export's write size
+    constexpr qsizetype Chunk = 256 * 1024; // the export's write size
     for (auto _ : state) {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -87,16 +86,17 @@ struct GridRig
         FindGridColumn(grid, QStringLiteral("L_SCLB"))
             ->setKeyList({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "9999"});
         FindGridColumn(grid, QStringLiteral("L_SCLB"))
-            ->setPickList({"0", "上海证券交易所", "深圳证券交易所", "银行间市场", "场外市场", "香港联合交易所",
-                           "中国金融期货交易所", "上海期货交易所", "大连商品交易所", "郑州商品交易所", "9999"});
+            ->setPickList({"0", "上海证券交易所", "深圳证券交易所", "银行间市场", "场外市场",
+                           "香港联合交易所", "中国金融期货交易所", "上海期货交易所", "大连商品交易所",
+                           "郑州商品交易所", "9999"});
         FindGridColumn(grid, QStringLiteral("VC_JSBZ"))->setKeyList({"CNY", "USD", "HKD", "EUR"});
-        FindGridColumn(grid, QStringLiteral("VC_JSBZ"))->setPickList({"CNY_人民币", "USD_美元", "HKD_港币", "EUR_欧元"});
+        FindGridColumn(grid, QStringLiteral("VC_JSBZ"))
+            ->setPickList({"CNY_人民币", "USD_美元", "HKD_港币", "EUR_欧元"});
         FindGridColumn(grid, QStringLiteral("L_ZQLB"))->setKeyList({"1", "2", "3", "4", "5", "6", "7", "8"});
         FindGridColumn(grid, QStringLiteral("L_ZQLB"))
             ->setPickList({"股票", "债券", "基金", "回购", "权证", "期货", "资产支持证券", "存款"});
         frame->setOnRefresh([this, rows](qnfa::DataSet *&ds) {
-            if (!ds)
-                ds = new qnfa::DataSet(window.get());
+            if (!ds) ds = new qnfa::DataSet(window.get());
             ds->setRecordset(table(rows));
         });
         frame->RefreshList();
@@ -120,8 +120,7 @@ void BM_ExcelExport(benchmark::State &state)
     const QString path = workDir().filePath(QStringLiteral("grid.xlsx"));
     for (auto _ : state) {
         QString error;
-        if (!rig.action.exportTo(path, &error))
-            state.SkipWithError(qPrintable(error));
+        if (!rig.action.exportTo(path, &error)) state.SkipWithError(qPrintable(error));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -166,12 +165,11 @@ void BM_XlsxWriteLimit(benchmark::State &state)
             for (int c = 0; c < cols; ++c, ++i)
                 if (!cells[i].empty())
                     worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(c), cells[i].c_str(), cell);
-        if (workbook_close(book) != LXW_NO_ERROR)
-            state.SkipWithError("workbook_close failed");
+        if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("workbook_close failed");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_ScriptExport)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptWriteLimit)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -180,13 +178,11 @@ BENCHMARK(BM_XlsxWriteLimit)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qnlib::Application::create();
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete qnlib::Application::instance();

@@ -8,9 +8,11 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <vector>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -38,7 +40,8 @@ const QByteArray &documentOf(int rows)
     return it->second;
 }
 
-// Seconds per bare parse of each document size, as BM_PugixmlParse measured it in this run.
+// Seconds per bare parse of each document size, as BM_PugixmlParse measured it in this run (its best
+// repetition). With --benchmark_repetitions, compare the "min" rows: other processes only ever add time.
 std::map<int, double> bareSeconds;
 
 void BM_PugixmlParse(benchmark::State &state)
@@ -50,9 +53,10 @@ void BM_PugixmlParse(benchmark::State &state)
         pugi::xml_parse_result r = doc.load_buffer(xml.constData(), size_t(xml.size()));
         benchmark::DoNotOptimize(r);
     }
-    bareSeconds[int(state.range(0))] =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
-        double(state.iterations());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
+                           double(state.iterations());
+    auto [it, added] = bareSeconds.emplace(int(state.range(0)), seconds);
+    if (!added) it->second = std::min(it->second, seconds); // the best repetition: the least disturbed
     state.SetBytesProcessed(int64_t(state.iterations()) * xml.size());
     state.counters["xml_bytes"] = double(xml.size());
 }
@@ -167,8 +171,16 @@ void BM_DataSetDeleteRecords(benchmark::State &state)
 
 BENCHMARK(BM_DataSetDeleteWalk)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetDeleteRecords)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PugixmlParse)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParse)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 BENCHMARK(BM_PugixmlParseMinimal)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XmlToRecordSet)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlToRecordSet)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 BENCHMARK(BM_WriteRecordsetXml)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSetSortByName)->Arg(100000)->Unit(benchmark::kMillisecond);

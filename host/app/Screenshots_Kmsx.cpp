@@ -28,5 +28,5 @@ ScreenshotRegistration kmsxViewStep("kmsx_view", 21, [](ScreenshotContext &ctx, 
     idle.exec();
     return ctx.grabModal([view] { view->trigger(); }, QStringLiteral("kmsx_view.png"), &error);
 });
-}  // namespace
-}  // namespace implhost
+} // namespace
+} // namespace implhost

@@ -6,7 +6,8 @@ namespace kmsx {
 
 const char *const AccountColumns =
     "VC_CODE, VC_NAME_QN, L_SCLB, L_ZQLB, L_ZQLBMX1, L_ZQLBMX2, L_ZTBH, L_MXBZ, VC_MXFS, L_ZDZJ, VC_CBDYGZ, "
-    "VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, VC_CBDYGL, VC_YWMS, VC_CBDYZYJ, L_QSSD, "
+    "VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, VC_CBDYGL, VC_YWMS, VC_CBDYZYJ, "
+    "L_QSSD, "
     "L_TZLX, VC_FZHS, VC_CBDYJZZB, VC_CPLXBZW, VC_JDFX, VC_CBDYLXSDS, VC_CBDYGZSDS, L_CCFL";
 
 bool bookAttr(const ServiceRequest &req, const char *name, qint64 &book, QString &error)
@@ -56,7 +57,7 @@ bool intColumnValue(const char *name, const QString &text, QVariant &value, QStr
     return true;
 }
 
-}  // namespace kmsx
+} // namespace kmsx
 
 void registerKmsxServices(ServiceRegistry &registry)
 {
@@ -64,4 +65,4 @@ void registerKmsxServices(ServiceRegistry &registry)
     kmsx::registerRecords(registry);
 }
 
-}  // namespace implhost
+} // namespace implhost

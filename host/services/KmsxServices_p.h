@@ -20,7 +20,7 @@ bool requiredAttr(const ServiceRequest &req, const char *name, QString &value, Q
 // of an empty number), "null" gives SQL null, anything else must be a whole number.
 bool intColumnValue(const char *name, const QString &text, QVariant &value, QString &error);
 
-void registerLookups(ServiceRegistry &registry);  // KmsxServices_Lookups.cpp
-void registerRecords(ServiceRegistry &registry);  // KmsxServices_Records.cpp
+void registerLookups(ServiceRegistry &registry); // KmsxServices_Lookups.cpp
+void registerRecords(ServiceRegistry &registry); // KmsxServices_Records.cpp
 
-}  // namespace implhost::kmsx
+} // namespace implhost::kmsx

@@ -437,8 +437,7 @@ void Recordset::reserve(int rows)
             break;
         case Storage::Text:
         case Storage::Decimal:
-            c.offs.reserve(size_t(rows));
-            c.lens.reserve(size_t(rows));
+            c.spans.reserve(size_t(rows));
             break;
         }
     }
@@ -469,21 +468,36 @@ int Recordset::rowOfId(qint64 id) const
     return d ? d->rowOfId(id) : -1;
 }
 
-QStringView Recordset::textView(int row, int field) const
+static bool validRange(const RecordsetData *d, int field, int firstRow, int count)
 {
-    if (!validCell(d.data(), row, field)) return {};
-    const detail::Column &c = d->cols[size_t(field)];
-    if (!c.isArena() || c.nulls.test(size_t(row))) return {};
-    const std::u16string_view v = c.view(row);
-    return QStringView(v.data(), qsizetype(v.size()));
+    return d && field >= 0 && field < int(d->cols.size()) && firstRow >= 0 && count >= 0 &&
+           firstRow <= d->rows - count;
 }
 
-bool Recordset::integerValue(int row, int field, qint64 &out) const
+bool Recordset::textViews(int field, int firstRow, int count, QStringView *out) const
 {
-    if (!validCell(d.data(), row, field)) return false;
-    const detail::Column &c = d->cols[size_t(field)];
-    if (c.kind != detail::Storage::Int || c.nulls.test(size_t(row))) return false;
-    out = c.ints[size_t(row)];
+    if (!validRange(d.data(), field, firstRow, count)) return false;
+    const Column &c = d->cols[size_t(field)];
+    if (!c.isArena()) return false;
+    const char16_t *arena = c.arena.data();
+    for (int i = 0; i < count; ++i) {
+        const size_t row = size_t(firstRow + i);
+        out[i] = c.nulls.test(row) ? QStringView()
+                                   : QStringView(arena + c.spans[row].off, qsizetype(c.spans[row].len));
+    }
+    return true;
+}
+
+bool Recordset::integerValues(int field, int firstRow, int count, qint64 *values, bool *nulls) const
+{
+    if (!validRange(d.data(), field, firstRow, count)) return false;
+    const Column &c = d->cols[size_t(field)];
+    if (c.kind != detail::Storage::Int) return false;
+    for (int i = 0; i < count; ++i) {
+        const size_t row = size_t(firstRow + i);
+        nulls[i] = c.nulls.test(row);
+        values[i] = nulls[i] ? 0 : c.ints[row];
+    }
     return true;
 }
 

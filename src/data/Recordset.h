@@ -136,12 +136,13 @@ public:
     qint64 rowId(int row) const;  // -1 outside
     int rowOfId(qint64 id) const; // -1 when the row is gone
 
-    // Bulk reads without copies (exports walking every cell). textView: the text of a cell of a
-    // text or decimal field (FieldDef::isText / isDecimal), valid until the recordset changes;
-    // empty for null and for other fields. integerValue: the value of a cell of an integer field;
-    // false for null and for other fields.
-    QStringView textView(int row, int field) const;
-    bool integerValue(int row, int field, qint64 &out) const;
+    // Bulk reads of one field over count rows from firstRow, without copies (exports walking every
+    // cell). textViews: the texts of a text or decimal field (FieldDef::isText / isDecimal), valid
+    // until the recordset changes; a null cell gives an empty view. integerValues: the values of an
+    // integer field, nulls[i] set for a null cell. Both return false, and write nothing, for a field
+    // of another kind or rows outside the recordset.
+    bool textViews(int field, int firstRow, int count, QStringView *out) const;
+    bool integerValues(int field, int firstRow, int count, qint64 *values, bool *nulls) const;
 
 private:
     explicit Recordset(QSharedPointer<RecordsetData> d);

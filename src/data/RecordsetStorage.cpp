@@ -56,9 +56,9 @@ Storage storageFor(const FieldDef &f)
     return Storage::Text;
 }
 
-void Column::resize(int rows)
+void Column::resize(int rows, bool null)
 {
-    nulls.resize(size_t(rows), true);
+    nulls.resize(size_t(rows), null);
     switch (kind) {
     case Storage::Int:
     case Storage::Date:
@@ -69,8 +69,7 @@ void Column::resize(int rows)
         break;
     case Storage::Text:
     case Storage::Decimal:
-        offs.resize(size_t(rows));
-        lens.resize(size_t(rows));
+        spans.resize(size_t(rows));
         break;
     }
 }
@@ -88,24 +87,24 @@ void Column::appendNull()
         break;
     case Storage::Text:
     case Storage::Decimal:
-        offs.push_back(0);
-        lens.push_back(0);
+        spans.push_back({});
         break;
     }
 }
 
 void Column::setArena(int row, const char16_t *p, size_t n)
 {
-    garbage += lens[row];
-    if (n <= lens[row]) {
+    Span &sp = spans[size_t(row)];
+    garbage += sp.len;
+    if (n <= sp.len) {
         // Fits where the old text was.
-        std::copy(p, p + n, arena.data() + offs[row]);
+        std::copy(p, p + n, arena.data() + sp.off);
         garbage -= n;
     } else {
-        offs[row] = uint32_t(arena.size());
+        sp.off = uint32_t(arena.size());
         arena.append(p, n);
     }
-    lens[row] = uint32_t(n);
+    sp.len = uint32_t(n);
     if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
 }
 
@@ -113,10 +112,10 @@ void Column::compactArena()
 {
     PodBuffer<char16_t> fresh;
     fresh.reserve(arena.size() - garbage);
-    for (size_t r = 0; r < offs.size(); ++r) {
+    for (Span &sp : spans) {
         uint32_t at = uint32_t(fresh.size());
-        fresh.append(arena.data() + offs[r], lens[r]);
-        offs[r] = at;
+        fresh.append(arena.data() + sp.off, sp.len);
+        sp.off = at;
     }
     arena = fresh;
     garbage = 0;
@@ -135,9 +134,8 @@ void Column::erase(int row)
         break;
     case Storage::Text:
     case Storage::Decimal:
-        garbage += lens[row];
-        offs.erase(offs.begin() + row);
-        lens.erase(lens.begin() + row);
+        garbage += spans[size_t(row)].len;
+        spans.erase(spans.begin() + row);
         if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
         break;
     }
@@ -170,9 +168,8 @@ void Column::eraseMany(const std::vector<int> &removed)
     case Storage::Text:
     case Storage::Decimal:
         for (int r : removed)
-            garbage += lens[size_t(r)];
-        eraseIndexes(offs, removed);
-        eraseIndexes(lens, removed);
+            garbage += spans[size_t(r)].len;
+        eraseIndexes(spans, removed);
         if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
         break;
     }
@@ -181,14 +178,13 @@ void Column::eraseMany(const std::vector<int> &removed)
 qsizetype Column::bytes() const
 {
     return qsizetype(nulls.bytes() + ints.capacity() * sizeof(int64_t) + floats.capacity() * sizeof(double) +
-                     arena.capacity() * sizeof(char16_t) + offs.capacity() * sizeof(uint32_t) +
-                     lens.capacity() * sizeof(uint32_t));
+                     arena.capacity() * sizeof(char16_t) + spans.capacity() * sizeof(Span));
 }
 
-// Gives back slack worth the copy: more than a sixteenth.
+// Gives back slack worth the copy: more than a quarter.
 template <class V> static void trim(V &v)
 {
-    if (v.capacity() > v.size() + v.size() / 16 + 64) v.shrink_to_fit();
+    if (v.capacity() > v.size() + v.size() / 4 + 64) v.shrink_to_fit();
 }
 
 void Column::shrinkToFit()
@@ -196,9 +192,8 @@ void Column::shrinkToFit()
     nulls.shrinkToFit();
     trim(ints);
     trim(floats);
-    trim(offs);
-    trim(lens);
-    if (arena.capacity() > arena.size() + arena.size() / 16 + 256) arena.shrinkToFit();
+    trim(spans);
+    if (arena.capacity() > arena.size() + arena.size() / 4 + 256) arena.shrinkToFit();
 }
 
 } // namespace detail
@@ -221,10 +216,10 @@ RecordsetData::RecordsetData(const RecordsetData &o)
         if (c.isArena() && c.garbage) c.compactArena();
 }
 
-void RecordsetData::resizeRows(int n)
+void RecordsetData::resizeRows(int n, bool null)
 {
     for (auto &c : cols)
-        c.resize(n);
+        c.resize(n, null);
     rowIds.resize(size_t(n));
     for (int i = rows; i < n; ++i)
         rowIds[size_t(i)] = nextId++;
@@ -238,8 +233,7 @@ void RecordsetData::truncateRows(int n)
         c.nulls.resize(size_t(n), true);
         c.ints.resize(c.ints.empty() ? 0 : size_t(n));
         c.floats.resize(c.floats.empty() ? 0 : size_t(n));
-        c.offs.resize(c.offs.empty() ? 0 : size_t(n));
-        c.lens.resize(c.lens.empty() ? 0 : size_t(n));
+        c.spans.resize(c.spans.empty() ? 0 : size_t(n));
     }
     rowIds.resize(size_t(n));
     rows = n;

@@ -216,6 +216,7 @@ private:
     {
         char bytes[16] = {};
         unsigned mask = 0;
+        unsigned len = 0;
         bool usable = false;
     };
     std::vector<NamePattern> m_patterns;
@@ -236,6 +237,7 @@ private:
     void sizeArenas(RecordsetData &d, int rowsDone, int rows);
     bool storeCell(Column &c, int row, const char *v, size_t n, CellError &err);
     bool store(RecordsetData &d, int row, int field, const char *v, size_t n);
+    bool duplicate(int row, int field);
     bool readRows(pugi::xml_node rowdata, RecordsetData &d);
     Outcome scanRows(const char *p, const char *end, RecordsetData &d);
 };
@@ -337,10 +339,15 @@ bool Reader::readFields(pugi::xml_node fields)
     m_patterns.resize(m_attrNames.size());
     for (size_t i = 0; i < m_attrNames.size(); ++i) {
         const std::string &n = m_attrNames[i];
-        if (n.size() + 1 > 16) continue;
+        // Only XML names: the pattern must not match text that is no attribute ("a=b=").
+        bool name = !n.empty() && isNameStart(static_cast<unsigned char>(n[0]));
+        for (char ch : n)
+            name = name && isNameChar(static_cast<unsigned char>(ch));
+        if (!name || n.size() + 1 > 16) continue;
         std::memcpy(m_patterns[i].bytes, n.data(), n.size());
         m_patterns[i].bytes[n.size()] = '=';
         m_patterns[i].mask = (1u << (n.size() + 1)) - 1;
+        m_patterns[i].len = unsigned(n.size());
         m_patterns[i].usable = true;
     }
     return true;
@@ -423,8 +430,7 @@ bool Reader::storeCell(Column &c, int row, const char *v, size_t n, CellError &e
     if (c.kind == Storage::Text) {
         qsizetype m = detail::decodeAttribute(v, n, c.arena.grow(n), err);
         if (m < 0) return false;
-        c.offs[size_t(row)] = uint32_t(c.arena.size());
-        c.lens[size_t(row)] = uint32_t(m);
+        c.spans[size_t(row)] = {uint32_t(c.arena.size()), uint32_t(m)};
         c.arena.commit(size_t(m));
         c.nulls.reset(size_t(row));
         return true;
@@ -439,7 +445,10 @@ bool Reader::storeCell(Column &c, int row, const char *v, size_t n, CellError &e
         if (!detail::decodeAttributeUtf8(v, n, m_scratch, err)) return false;
         s = m_scratch;
     }
-    if (s.find_first_not_of(" \t\r\n") == std::string_view::npos) return true; // empty: null
+    if (s.find_first_not_of(" \t\r\n") == std::string_view::npos) { // empty: null
+        c.nulls.set(size_t(row));
+        return true;
+    }
     switch (c.kind) {
     case Storage::Int:
         err = c.dataType == DataType::Boolean ? detail::parseBoolean(s, c.ints[size_t(row)])
@@ -456,8 +465,7 @@ bool Reader::storeCell(Column &c, int row, const char *v, size_t n, CellError &e
         if (err != CellError::None) break;
         char16_t *dst = c.arena.grow(m_decimal.size());
         std::copy(m_decimal.begin(), m_decimal.end(), dst);
-        c.offs[size_t(row)] = uint32_t(c.arena.size());
-        c.lens[size_t(row)] = uint32_t(m_decimal.size());
+        c.spans[size_t(row)] = {uint32_t(c.arena.size()), uint32_t(m_decimal.size())};
         c.arena.commit(m_decimal.size());
         break;
     }
@@ -469,12 +477,9 @@ bool Reader::storeCell(Column &c, int row, const char *v, size_t n, CellError &e
     return true;
 }
 
-// One attribute of a row into its cell, with the checks both ways of reading share.
+// One attribute of a row into its cell (the caller has seen to duplicates).
 bool Reader::store(RecordsetData &d, int row, int f, const char *v, size_t n)
 {
-    if (m_seenInRow[size_t(f)] == row)
-        return fail(QStringLiteral("第%1行: 字段 %2 出现了两次").arg(row + 1).arg(m_defs[f].name));
-    m_seenInRow[size_t(f)] = row;
     CellError err = CellError::None;
     if (storeCell(d.cols[size_t(f)], row, v, n, err)) return true;
     QString value = QString::fromUtf8(v, qsizetype(n));
@@ -482,6 +487,11 @@ bool Reader::store(RecordsetData &d, int row, int f, const char *v, size_t n)
     return fail(QStringLiteral("第%1行: 字段 %2 的值 \"%3\" %4")
                     .arg(row + 1)
                     .arg(m_defs[f].name, value, cellErrorText(err)));
+}
+
+bool Reader::duplicate(int row, int f)
+{
+    return fail(QStringLiteral("第%1行: 字段 %2 出现了两次").arg(row + 1).arg(m_defs[f].name));
 }
 
 bool Reader::readRows(pugi::xml_node rowdata, RecordsetData &d)
@@ -511,6 +521,8 @@ bool Reader::readRows(pugi::xml_node rowdata, RecordsetData &d)
                 return fail(
                     QStringLiteral("第%1行: 没有名为 %2 的字段").arg(row + 1).arg(QString::fromUtf8(name)));
             expected = f + 1;
+            if (m_seenInRow[size_t(f)] == row) return duplicate(row, f);
+            m_seenInRow[size_t(f)] = row;
             const char *v = a.value();
             if (!store(d, row, f, v, std::strlen(v))) return false;
         }
@@ -542,7 +554,10 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
     // Rows are sized from the bytes the first rows take, and grown should the guess be short.
     const char *const begin = p;
     int capacity = int(std::min<size_t>(size_t(end - p) / 32 + 1, 1024));
-    d.resizeRows(capacity);
+    // Cells start as given; those a row leaves out become null when the row ends.
+    d.resizeRows(capacity, false);
+    const bool narrow = m_attrNames.size() <= 64;
+    const uint64_t all = m_attrNames.size() >= 64 ? ~uint64_t(0) : (uint64_t(1) << m_attrNames.size()) - 1;
 
     const int nf = int(m_attrNames.size());
     constexpr int SampleRows = 256;
@@ -561,10 +576,11 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
                 int(std::min<double>(double(row) + double(end - p) / perRow * 1.05 + 16, INT_MAX / 2));
             const int grown = std::max(guess, row + row / 4 + 16);
             if (row == SampleRows) sizeArenas(d, row, grown);
-            if (grown > capacity) d.resizeRows(capacity = grown);
+            if (grown > capacity) d.resizeRows(capacity = grown, false);
         }
         p += 4;
         int expected = 0;
+        uint64_t seen = 0; // the fields this row gave, when there are at most 64
         for (;;) {
             const char *before = p;
             skipBlanks();
@@ -595,26 +611,32 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
             // The name: most often the field after the previous one (or the one after that, past a null).
             int f = -1;
             size_t nameLen = 0;
-            for (int k = expected; k < nf && k < expected + 3 && f < 0; ++k) {
-                const std::string &e = m_attrNames[size_t(k)];
 #ifdef QNDATA_SSE2
-                const NamePattern &pat = m_patterns[size_t(k)];
-                if (pat.usable && m_safeEnd - p >= 16) {
-                    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-                    __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pat.bytes));
-                    if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & pat.mask) == pat.mask) {
+            if (m_safeEnd - p >= 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+                const int last = std::min(nf, expected + 3);
+                for (int k = expected; k < last; ++k) {
+                    const NamePattern &pat = m_patterns[size_t(k)];
+                    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pat.bytes));
+                    if (pat.usable &&
+                        (unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y))) & pat.mask) == pat.mask) {
                         f = k;
-                        nameLen = e.size();
+                        nameLen = pat.len;
+                        break;
                     }
-                    continue;
-                }
-#endif
-                if (size_t(end - p) > e.size() && std::memcmp(p, e.data(), e.size()) == 0 &&
-                    p[e.size()] == '=') {
-                    f = k;
-                    nameLen = e.size();
                 }
             }
+#else
+            for (int k = expected; k < nf && k < expected + 3; ++k) {
+                const std::string &e = m_attrNames[size_t(k)];
+                if (m_patterns[size_t(k)].usable && size_t(end - p) > e.size() &&
+                    std::memcmp(p, e.data(), e.size()) == 0 && p[e.size()] == '=') {
+                    f = k;
+                    nameLen = e.size();
+                    break;
+                }
+            }
+#endif
             if (f < 0) {
                 const char *q = p;
                 if (!isNameStart(static_cast<unsigned char>(*q))) return O::Unusual;
@@ -629,6 +651,14 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
                     return O::Failed;
                 }
             }
+            if (narrow ? (seen >> f) & 1 : m_seenInRow[size_t(f)] == row) {
+                duplicate(row, f);
+                return O::Failed;
+            }
+            if (narrow)
+                seen |= uint64_t(1) << f;
+            else
+                m_seenInRow[size_t(f)] = row;
             p += nameLen;
             skipBlanks();
             if (p == end || *p != '=') return O::Unusual;
@@ -653,23 +683,18 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
                                                                 _mm_cmpeq_epi8(x, _mm_set1_epi8('&'))))) &
                         ((1u << n) - 1);
                     Column &c = d.cols[size_t(f)];
-                    if (!special && c.kind == Storage::Int && m_seenInRow[size_t(f)] != row &&
-                        c.dataType != DataType::Boolean && quickInteger(v, n, c.ints[size_t(row)])) {
-                        m_seenInRow[size_t(f)] = row;
-                        c.nulls.reset(size_t(row));
+                    if (!special && c.kind == Storage::Int && c.dataType != DataType::Boolean &&
+                        quickInteger(v, n, c.ints[size_t(row)])) {
                         p = ve + 1;
                         continue;
                     }
-                    if (!special && c.kind == Storage::Text && m_seenInRow[size_t(f)] != row) {
-                        m_seenInRow[size_t(f)] = row;
+                    if (!special && c.kind == Storage::Text) {
                         char16_t *dst = c.arena.grow(16);
                         const __m128i zero = _mm_setzero_si128();
                         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(x, zero));
                         _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + 8), _mm_unpackhi_epi8(x, zero));
-                        c.offs[size_t(row)] = uint32_t(c.arena.size());
-                        c.lens[size_t(row)] = n;
+                        c.spans[size_t(row)] = {uint32_t(c.arena.size()), n};
                         c.arena.commit(n);
-                        c.nulls.reset(size_t(row));
                         p = ve + 1;
                         continue;
                     }
@@ -680,6 +705,13 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
             if (!ve) return O::Unusual;
             p = ve + 1;
             if (!store(d, row, f, v, size_t(ve - v))) return O::Failed;
+        }
+        if (narrow) {
+            for (uint64_t missing = all & ~seen; missing; missing &= missing - 1)
+                d.cols[size_t(std::countr_zero(missing))].nulls.set(size_t(row));
+        } else {
+            for (size_t f = 0; f < m_attrNames.size(); ++f)
+                if (m_seenInRow[f] != row) d.cols[f].nulls.set(size_t(row));
         }
         ++row;
     }

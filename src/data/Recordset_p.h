@@ -132,13 +132,20 @@ struct Column
     std::vector<int64_t> ints;
     std::vector<double> floats;
     PodBuffer<char16_t> arena;
-    std::vector<uint32_t> offs;
-    std::vector<uint32_t> lens;
-    size_t garbage = 0; // arena units no cell refers to any more
+    struct Span // trivial, so that sizing the column clears it in one go
+    {
+        uint32_t off;
+        uint32_t len;
+    };
+    std::vector<Span> spans; // where each cell's text lies in the arena
+    size_t garbage = 0;      // arena units no cell refers to any more
 
     bool isArena() const { return kind == Storage::Text || kind == Storage::Decimal; }
-    std::u16string_view view(int row) const { return {arena.data() + offs[row], lens[row]}; }
-    void resize(int rows); // new cells are null
+    std::u16string_view view(int row) const
+    {
+        return {arena.data() + spans[size_t(row)].off, spans[size_t(row)].len};
+    }
+    void resize(int rows, bool null = true); // new cells null, or holding nothing yet (0, empty)
     void appendNull();
     void setArena(int row, const char16_t *p, size_t n);
     void compactArena();
@@ -179,8 +186,8 @@ public:
     explicit RecordsetData(const QList<FieldDef> &defs);
     RecordsetData(const RecordsetData &o);
 
-    void resizeRows(int n);   // for readers: n null rows
-    void truncateRows(int n); // for readers: drops rows n and after
+    void resizeRows(int n, bool null = true); // for readers: n rows (see Column::resize)
+    void truncateRows(int n);                 // for readers: drops rows n and after
     int rowOfId(qint64 id) const;
     void touch() { ++revision; }
 

@@ -39,7 +39,7 @@ void toUtf8(QStringView text, std::string &out)
             c = 0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;  // a lone surrogate
+            c = 0xFFFD; // a lone surrogate
         }
         if (c < 0x800) {
             out.push_back(char(0xC0 | (c >> 6)));
@@ -65,8 +65,7 @@ std::string utf8(const QString &text)
 // Excel's column width unit is the width of a digit of the default font (7 pixels, plus 5 of padding).
 double excelWidth(int pixels)
 {
-    if (pixels <= 12)
-        return pixels / 12.0;
+    if (pixels <= 12) return pixels / 12.0;
     return (pixels - 5) / 7.0;
 }
 
@@ -74,8 +73,7 @@ QString sheetName(const QString &title)
 {
     QString name;
     for (const QChar c : title) {
-        if (!QStringLiteral("[]:*?/\\").contains(c) && c.unicode() >= 0x20)
-            name += c;
+        if (!QStringLiteral("[]:*?/\\").contains(c) && c.unicode() >= 0x20) name += c;
     }
     while (name.startsWith(QLatin1Char('\'')))
         name.remove(0, 1);
@@ -105,26 +103,20 @@ public:
     }
     ~Progress()
     {
-        if (m_on && !m_wasShown)
-            CloseWaitForm();
+        if (m_on && !m_wasShown) CloseWaitForm();
     }
     void step(int done)
     {
-        if (!m_on)
-            return;
+        if (!m_on) return;
         const int percent = int(qint64(done) * 100 / m_rows);
-        if (percent < m_percent + 5)
-            return;
+        if (percent < m_percent + 5) return;
         m_percent = percent;
         ShowWaitForm(text(percent));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
 private:
-    static QString text(int percent)
-    {
-        return QStringLiteral("正在导出Excel，请稍候... %1%").arg(percent);
-    }
+    static QString text(int percent) { return QStringLiteral("正在导出Excel，请稍候... %1%").arg(percent); }
     int m_rows;
     bool m_on;
     bool m_wasShown = false;
@@ -135,7 +127,7 @@ QString lxwText(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
 }
-}  // namespace
+} // namespace
 
 TRepExportExcel::TRepExportExcel(QObject *parent) : QAction(parent)
 {
@@ -144,50 +136,52 @@ TRepExportExcel::TRepExportExcel(QObject *parent) : QAction(parent)
 
 TRepExportExcel::~TRepExportExcel() = default;
 
-void TRepExportExcel::setGrid(QTableView *grid) { m_grid = grid; }
+void TRepExportExcel::setGrid(QTableView *grid)
+{
+    m_grid = grid;
+}
 
-QTableView *TRepExportExcel::grid() const { return m_grid; }
+QTableView *TRepExportExcel::grid() const
+{
+    return m_grid;
+}
 
 QString TRepExportExcel::proposedFileName() const
 {
     QString base = !m_fileTitle.trimmed().isEmpty() ? m_fileTitle : m_title;
     QString safe;
     for (const QChar c : base) {
-        if (!QStringLiteral("/\\:*?\"<>|").contains(c) && c.unicode() >= 0x20)
-            safe += c;
+        if (!QStringLiteral("/\\:*?\"<>|").contains(c) && c.unicode() >= 0x20) safe += c;
     }
     safe = safe.trimmed();
-    if (safe.isEmpty())
-        safe = QStringLiteral("导出");
+    if (safe.isEmpty()) safe = QStringLiteral("导出");
     return safe + QStringLiteral(".xlsx");
 }
 
 void TRepExportExcel::run()
 {
     if (!m_grid || !m_grid->model()) {
-        qnlib::qnMsgBox(QStringLiteral("没有可导出的数据表格"), QStringLiteral("导出Excel"), qnlib::MB_ICONEXCLAMATION);
+        qnlib::qnMsgBox(QStringLiteral("没有可导出的数据表格"), QStringLiteral("导出Excel"),
+                        qnlib::MB_ICONEXCLAMATION);
         return;
     }
-    const QString fileName = qnlib::getSaveFileName(m_grid->window(), proposedFileName(),
-                                                    QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"));
-    if (fileName.isEmpty())
-        return;
+    const QString fileName =
+        qnlib::getSaveFileName(m_grid->window(), proposedFileName(), QStringLiteral("Excel 工作簿 (*.xlsx)"),
+                               QStringLiteral("xlsx"));
+    if (fileName.isEmpty()) return;
     QString error;
-    if (!exportTo(fileName, &error))
-        qnlib::qnMsgBox(error, QStringLiteral("导出Excel"), qnlib::MB_ICONSTOP);
+    if (!exportTo(fileName, &error)) qnlib::qnMsgBox(error, QStringLiteral("导出Excel"), qnlib::MB_ICONSTOP);
 }
 
 bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
 {
     auto fail = [error](const QString &why) {
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return false;
     };
     QTableView *view = m_grid;
     QAbstractItemModel *model = view ? view->model() : nullptr;
-    if (!model)
-        return fail(QStringLiteral("没有可导出的数据表格"));
+    if (!model) return fail(QStringLiteral("没有可导出的数据表格"));
     while (model->canFetchMore({}))
         model->fetchMore({});
 
@@ -197,16 +191,15 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
     std::vector<ExportColumn> columns;
     for (int visual = 0; visual < hh->count(); ++visual) {
         const int logical = hh->logicalIndex(visual);
-        if (logical >= 0 && logical < model->columnCount() && !view->isColumnHidden(logical)
-            && view->columnWidth(logical) > 0)
+        if (logical >= 0 && logical < model->columnCount() && !view->isColumnHidden(logical) &&
+            view->columnWidth(logical) > 0)
             columns.push_back({logical});
     }
     std::vector<int> rows;
     rows.reserve(model->rowCount());
     for (int visual = 0; visual < model->rowCount(); ++visual) {
         const int logical = vh->count() == model->rowCount() ? vh->logicalIndex(visual) : visual;
-        if (!view->isRowHidden(logical))
-            rows.push_back(logical);
+        if (!view->isRowHidden(logical)) rows.push_back(logical);
     }
     const int titleRows = m_showTitle ? 2 : 1;
     if (qsizetype(rows.size()) + titleRows > MaxExcelRows)
@@ -221,7 +214,8 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
         QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
         temp.setAutoRemove(false);
         if (!temp.open())
-            return fail(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), temp.errorString()));
+            return fail(QStringLiteral("无法写入文件“%1”：%2")
+                            .arg(QDir::toNativeSeparators(fileName), temp.errorString()));
         tempName = temp.fileName();
     }
     auto dropTemp = [&tempName] { QFile::remove(tempName); };
@@ -229,7 +223,7 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
     const QByteArray tempPath = QFile::encodeName(tempName);
     const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
+    options.constant_memory = LXW_TRUE; // rows go to disk as they are written
     options.tmpdir = const_cast<char *>(tmpDir.constData());
     options.use_zip64 = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(tempPath.constData(), &options);
@@ -244,10 +238,12 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
     const std::string sheet = utf8(sheetName(m_title));
     lxw_worksheet *ws = workbook_add_worksheet(book, sheet.c_str());
 
-    lxw_format *alignFormats[3];  // left, centre, right
+    lxw_format *alignFormats[3]; // left, centre, right
     for (int i = 0; i < 3; ++i) {
         alignFormats[i] = workbook_add_format(book);
-        format_set_align(alignFormats[i], i == 0 ? LXW_ALIGN_LEFT : i == 1 ? LXW_ALIGN_CENTER : LXW_ALIGN_RIGHT);
+        format_set_align(alignFormats[i], i == 0   ? LXW_ALIGN_LEFT
+                                          : i == 1 ? LXW_ALIGN_CENTER
+                                                   : LXW_ALIGN_RIGHT);
         format_set_align(alignFormats[i], LXW_ALIGN_VERTICAL_CENTER);
     }
     lxw_format *headFormat = workbook_add_format(book);
@@ -265,10 +261,12 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
             const QModelIndex idx = model->index(firstData, c.logical);
             const Qt::Alignment a(model->data(idx, Qt::TextAlignmentRole).toInt());
             align = (a & Qt::AlignHCenter) ? 1 : (a & Qt::AlignRight) ? 2 : 0;
-            c.checkBox = !model->data(idx, Qt::DisplayRole).isValid() && model->data(idx, Qt::CheckStateRole).isValid();
+            c.checkBox = !model->data(idx, Qt::DisplayRole).isValid() &&
+                         model->data(idx, Qt::CheckStateRole).isValid();
         }
         c.format = alignFormats[align];
-        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), excelWidth(view->columnWidth(c.logical)), c.format);
+        worksheet_set_column(ws, lxw_col_t(i), lxw_col_t(i), excelWidth(view->columnWidth(c.logical)),
+                             c.format);
     }
 
     std::string cell;
@@ -291,8 +289,7 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
         worksheet_write_string(ws, row, lxw_col_t(i), cell.c_str(), headFormat);
     }
     ++row;
-    if (m_freezeTitles)
-        worksheet_freeze_panes(ws, row, 0);
+    if (m_freezeTitles) worksheet_freeze_panes(ws, row, 0);
 
     Progress progress(int(rows.size()));
     const QString checked = QStringLiteral("√");
@@ -306,8 +303,7 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
                 text = model->data(idx, Qt::CheckStateRole).toInt() == Qt::Checked ? checked : QString();
             else
                 text = model->data(idx, Qt::DisplayRole).toString();
-            if (text.isEmpty())
-                continue;
+            if (text.isEmpty()) continue;
             toUtf8(text, cell);
             const lxw_error e = worksheet_write_string(ws, row, lxw_col_t(i), cell.c_str(), c.format);
             if (e != LXW_NO_ERROR) {
@@ -322,15 +318,17 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) {
         dropTemp();
-        return fail(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), lxwText(closed)));
+        return fail(
+            QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), lxwText(closed)));
     }
     const QFileDevice::Permissions permissions =
         target.exists() ? target.permissions()
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     if (target.exists() && !QFile::remove(target.absoluteFilePath())) {
         dropTemp();
-        return fail(QStringLiteral("无法替换文件“%1”：文件正在使用或没有写权限").arg(QDir::toNativeSeparators(fileName)));
+        return fail(QStringLiteral("无法替换文件“%1”：文件正在使用或没有写权限")
+                        .arg(QDir::toNativeSeparators(fileName)));
     }
     QFile moved(tempName);
     if (!moved.rename(target.absoluteFilePath())) {
@@ -341,4 +339,4 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
     moved.setPermissions(permissions);
     return true;
 }
-}  // namespace qnfa
+} // namespace qnfa

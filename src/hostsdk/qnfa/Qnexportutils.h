@@ -61,4 +61,4 @@ private:
     QString m_title;
     QString m_fileTitle;
 };
-}  // namespace qnfa
+} // namespace qnfa

@@ -10,15 +10,16 @@ namespace {
 constexpr char16_t SurrogateFirst = 0xD800;
 constexpr char16_t SurrogateLast = 0xDFFF;
 
-bool isSurrogate(char16_t c) { return c >= SurrogateFirst && c <= SurrogateLast; }
+bool isSurrogate(char16_t c)
+{
+    return c >= SurrogateFirst && c <= SurrogateLast;
+}
 
 // Byte count of the GB18030 sequence starting at p (1, 2 or 4).
 int sequenceLength(const uchar *p, const uchar *end)
 {
-    if (p[0] < 0x80)
-        return 1;
-    if (end - p >= 4 && p[1] >= 0x30 && p[1] <= 0x39)
-        return 4;
+    if (p[0] < 0x80) return 1;
+    if (end - p >= 4 && p[1] >= 0x30 && p[1] <= 0x39) return 4;
     return 2;
 }
 
@@ -27,7 +28,7 @@ char *copyBytes(const QByteArray &b, char *w)
     std::memcpy(w, b.constData(), size_t(b.size()));
     return w + b.size();
 }
-}  // namespace
+} // namespace
 
 const AnsiEncoder &AnsiEncoder::instance()
 {
@@ -41,8 +42,7 @@ AnsiEncoder::AnsiEncoder() : m_bytes(new uint32_t[0x10000]()), m_length(new uint
     QString all;
     all.reserve(0x10000);
     for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
-        if (!isSurrogate(char16_t(c)))
-            all.append(QChar(char16_t(c)));
+        if (!isSurrogate(char16_t(c))) all.append(QChar(char16_t(c)));
     }
     const QByteArray bytes = qnfa::toAnsi(all);
     const uchar *p = reinterpret_cast<const uchar *>(bytes.constData());
@@ -53,8 +53,7 @@ AnsiEncoder::AnsiEncoder() : m_bytes(new uint32_t[0x10000]()), m_length(new uint
     }
     bool ok = true;
     for (char32_t c = 0x80; c <= 0xFFFF && ok; ++c) {
-        if (isSurrogate(char16_t(c)))
-            continue;
+        if (isSurrogate(char16_t(c))) continue;
         if (p >= end) {
             ok = false;
             break;
@@ -74,30 +73,28 @@ AnsiEncoder::AnsiEncoder() : m_bytes(new uint32_t[0x10000]()), m_length(new uint
 char *AnsiEncoder::writeByCodec(QStringView text, char *w, bool doubleQuotes) const
 {
     QString t = text.toString();
-    if (doubleQuotes)
-        t.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (doubleQuotes) t.replace(QLatin1Char('\''), QLatin1String("''"));
     const QByteArray b = qnfa::toAnsi(t);
     // GB18030 never needs more than maxBytes; a codec that did is cut rather than overrun.
     return copyBytes(b.left(maxBytes(text)), w);
 }
 
-template <bool DoubleQuotes>
-char *AnsiEncoder::writeImpl(QStringView text, char *w) const
+template <bool DoubleQuotes> char *AnsiEncoder::writeImpl(QStringView text, char *w) const
 {
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
     while (p < end) {
         const char16_t c = *p;
         if (c < 0x80) {
-            if (DoubleQuotes && c == u'\'')
-                *w++ = '\'';
+            if (DoubleQuotes && c == u'\'') *w++ = '\'';
             *w++ = char(c);
             ++p;
             continue;
         }
         if (isSurrogate(c)) {
             // Outside the BMP (or a lone surrogate): the codec decides, one pair at a time.
-            const qsizetype n = (c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] <= SurrogateLast) ? 2 : 1;
+            const qsizetype n =
+                (c < 0xDC00 && p + 1 < end && p[1] >= 0xDC00 && p[1] <= SurrogateLast) ? 2 : 1;
             w = writeByCodec(QStringView(p, n), w, false);
             p += n;
             continue;
@@ -114,8 +111,7 @@ char *AnsiEncoder::writeImpl(QStringView text, char *w) const
 
 char *AnsiEncoder::writeRest(QStringView text, char *w, bool doubleQuotes) const
 {
-    if (!m_tableOk)
-        return writeByCodec(text, w, doubleQuotes);
+    if (!m_tableOk) return writeByCodec(text, w, doubleQuotes);
     return doubleQuotes ? writeImpl<true>(text, w) : writeImpl<false>(text, w);
 }
 

@@ -25,28 +25,43 @@ public:
     static qsizetype maxBytes(QStringView text) { return text.size() * 4; }
     char *write(QStringView text, char *w, bool doubleQuotes) const
     {
-        // Plain ASCII, the usual case for codes and flag strings, is copied here.
+        // Plain ASCII without quotes, the usual case for codes and flag strings, is copied here four
+        // code units at a time (the last four overlapping the ones before).
         const char16_t *p = text.utf16();
-        const char16_t *end = p + text.size();
-        while (end - p >= 4) {  // four code units at a time while they are ASCII and no quote
-            uint64_t x;
-            std::memcpy(&x, p, 8);
-            const uint64_t q = x ^ 0x0027002700270027ULL;
-            if ((x & 0xFF80FF80FF80FF80ULL) || ((q - 0x0001000100010001ULL) & ~q & 0x8000800080008000ULL))
-                break;
-            w[0] = char(x), w[1] = char(x >> 16), w[2] = char(x >> 32), w[3] = char(x >> 48);
-            w += 4, p += 4;
+        const qsizetype n = text.size();
+        if (n >= 4) {
+            qsizetype i = 0;
+            for (;; i += 4) {
+                if (i > n - 4) i = n - 4;
+                if (!narrow4(p + i, w + i)) break;
+                if (i == n - 4) return w + n;
+            }
+            return writeRest(text, w, doubleQuotes); // from the start: nothing has been taken yet
         }
-        while (p < end && *p < 0x80 && *p != u'\'')
-            *w++ = char(*p++);
-        return p == end ? w : writeRest(QStringView(p, end), w, doubleQuotes);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (p[i] >= 0x80 || p[i] == u'\'') return writeRest(text, w, doubleQuotes);
+            w[i] = char(p[i]);
+        }
+        return w + n;
     }
 
 private:
     AnsiEncoder();
+    // Four ASCII code units, none a quote, as four bytes; false (nothing written) otherwise.
+    static bool narrow4(const char16_t *p, char *w)
+    {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        const uint64_t q = x ^ 0x0027002700270027ULL;
+        if ((x & 0xFF80FF80FF80FF80ULL) || ((q - 0x0001000100010001ULL) & ~q & 0x8000800080008000ULL))
+            return false;
+        const uint32_t b =
+            uint32_t((x & 0xFF) | ((x >> 8) & 0xFF00) | ((x >> 16) & 0xFF0000) | ((x >> 24) & 0xFF000000));
+        std::memcpy(w, &b, 4);
+        return true;
+    }
     char *writeRest(QStringView text, char *w, bool doubleQuotes) const;
-    template <bool DoubleQuotes>
-    char *writeImpl(QStringView text, char *w) const;
+    template <bool DoubleQuotes> char *writeImpl(QStringView text, char *w) const;
     char *writeByCodec(QStringView text, char *w, bool doubleQuotes) const;
 
     // Bytes of each BMP code unit that is not a surrogate: up to 4, first byte lowest.

@@ -13,8 +13,7 @@ QString fillTemplate(const char *templ, const QStringList &values)
     qsizetype next = 0;
     for (qsizetype i = 0; i < t.size(); ++i) {
         if (t[i] == u'%' && i + 1 < t.size() && (t[i + 1] == u's' || t[i + 1] == u'd')) {
-            if (next < values.size())
-                out += qnfa::xmlAttrEscape(values.at(next));
+            if (next < values.size()) out += qnfa::xmlAttrEscape(values.at(next));
             ++next;
             ++i;
             continue;
@@ -31,20 +30,17 @@ int call(const Request &request, QVariant *result)
     const int code = qnfa::BussinessMethod(qnfa::toAnsi(QString::fromLatin1(request.service)),
                                            qnfa::toAnsi(request.param), value, error);
     if (code < 0) {
-        if (request.always || !error.isEmpty())
-            qnlib::qnMsgBox(error, request.caption, request.flags);
+        if (request.always || !error.isEmpty()) qnlib::qnMsgBox(error, request.caption, request.flags);
         return code;
     }
-    if (result)
-        *result = value;
+    if (result) *result = value;
     return code;
 }
 
 bool callRecordset(const Request &request, qnfa::Recordset &rs, bool required)
 {
     QVariant result;
-    if (call(request, &result) < 0)
-        return false;
+    if (call(request, &result) < 0) return false;
     if (!result.isValid() || result.toString().trimmed().isEmpty()) {
         // No recordset came back: nothing to read, and nothing to report unless rows are needed.
         if (required)
@@ -62,8 +58,8 @@ bool callRecordset(const Request &request, qnfa::Recordset &rs, bool required)
     return true;
 }
 
-void readPairs(const qnfa::Recordset &rs, const QString &keyField, const QString &textField, QStringList &keys,
-               QStringList &texts)
+void readPairs(const qnfa::Recordset &rs, const QString &keyField, const QString &textField,
+               QStringList &keys, QStringList &texts)
 {
     const int k = rs.fieldIndex(keyField), t = rs.fieldIndex(textField);
     for (int r = 0; r < rs.rowCount(); ++r) {
@@ -72,4 +68,4 @@ void readPairs(const qnfa::Recordset &rs, const QString &keyField, const QString
     }
 }
 
-}  // namespace kmsx
+} // namespace kmsx

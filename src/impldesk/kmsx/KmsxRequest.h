@@ -18,9 +18,9 @@ struct Request
 {
     const char *service;
     QString param;
-    QString caption;  // title of the message box that shows the host's error text
-    int flags;        // its message-box style
-    bool always;      // show it even when the error text is empty
+    QString caption; // title of the message box that shows the host's error text
+    int flags;       // its message-box style
+    bool always;     // show it even when the error text is empty
 };
 
 // Negative on failure (the message shown as the request says), the host's code otherwise.
@@ -30,7 +30,7 @@ int call(const Request &request, QVariant *result = nullptr);
 // reported only when the caller requires a recordset.
 bool callRecordset(const Request &request, qnfa::Recordset &rs, bool required = false);
 // The rows of two columns (read as text) of a recordset, appended in order.
-void readPairs(const qnfa::Recordset &rs, const QString &keyField, const QString &textField, QStringList &keys,
-               QStringList &texts);
+void readPairs(const qnfa::Recordset &rs, const QString &keyField, const QString &textField,
+               QStringList &keys, QStringList &texts);
 
-}  // namespace kmsx
+} // namespace kmsx

@@ -26,9 +26,9 @@
 #include <QToolButton>
 
 namespace {
-constexpr int TemplateBooksOption = 160;  // the host lists its template books too
+constexpr int TemplateBooksOption = 160; // the host lists its template books too
 constexpr QSize ToolButtonSize(43, 53);
-}  // namespace
+} // namespace
 
 TKMSXForm::TKMSXForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui::TKMSXForm)
 {
@@ -87,7 +87,7 @@ void TKMSXForm::FormCreate()
     ListFrame->SetOnOpenNode([this](const QVariant &id) { return ListFrameOpenNode(id); });
     for (QAction *a : {ListFrame->acAdd, ListFrame->acEdit, ListFrame->acDel}) {
         ListFrame->ActionList1->setOnUpdate(a, [this](QAction *sender) { DisableActionUpdate(sender); });
-        DisableActionUpdate(a);  // held disabled from the start, not only from the first idle
+        DisableActionUpdate(a); // held disabled from the start, not only from the first idle
     }
     loadBooks();
     fillLookupColumns();
@@ -101,8 +101,8 @@ void TKMSXForm::loadBooks()
                                              {qnPubUtils::HasAddedValue(TemplateBooksOption) ? "1" : "0"});
     qnfa::Recordset rs;
     const QSignalBlocker block(cbZT);
-    if (kmsx::callRecordset({"TSYSINFO_GetBook", param, QStringLiteral("获取账套"), qnlib::MB_ICONEXCLAMATION, false},
-                            rs)) {
+    if (kmsx::callRecordset(
+            {"TSYSINFO_GetBook", param, QStringLiteral("获取账套"), qnlib::MB_ICONEXCLAMATION, false}, rs)) {
         QStringList ids, names;
         kmsx::readPairs(rs, QStringLiteral("l_id"), QStringLiteral("vc_name"), ids, names);
         for (int i = 0; i < ids.size(); ++i)
@@ -128,8 +128,8 @@ void TKMSXForm::fillLookupColumns()
     if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("l_zqlb"))) {
         if (kmsx::callRecordset({"DicClass_List", QStringLiteral("<Param DicClassFlag = \"10205\"/>"),
                                  QStringLiteral("获取证券类别"), warn, false},
-                                rs)
-            && rs.rowCount() > 0) {
+                                rs) &&
+            rs.rowCount() > 0) {
             QStringList keys, picks;
             kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, picks);
             c->setKeyList(keys);
@@ -137,7 +137,8 @@ void TKMSXForm::fillLookupColumns()
         }
     }
     if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("vc_mxfs"))) {
-        if (kmsx::callRecordset({"TMXFS_GetData", QString(), QStringLiteral("获取明细方式"), warn, false}, rs)) {
+        if (kmsx::callRecordset({"TMXFS_GetData", QString(), QStringLiteral("获取明细方式"), warn, false},
+                                rs)) {
             QStringList keys = c->keyList(), picks = c->pickList();
             kmsx::readPairs(rs, QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), keys, picks);
             c->setKeyList(keys);
@@ -145,7 +146,8 @@ void TKMSXForm::fillLookupColumns()
         }
     }
     if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("vc_jsbz"))) {
-        if (kmsx::callRecordset({"Exchange_List_Enum2", QString(), QStringLiteral("获取结算币种"), warn, false}, rs)) {
+        if (kmsx::callRecordset(
+                {"Exchange_List_Enum2", QString(), QStringLiteral("获取结算币种"), warn, false}, rs)) {
             QStringList keys = c->keyList(), picks = c->pickList(), names;
             const int before = int(keys.size());
             kmsx::readPairs(rs, QStringLiteral("VC_GJBM"), QStringLiteral("VC_NAME"), keys, names);
@@ -156,7 +158,8 @@ void TKMSXForm::fillLookupColumns()
         }
     }
     if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("c_dyjyrlx"))) {
-        if (kmsx::callRecordset({"TDICTIONARY_GetName", QString(), QStringLiteral("获取交易日类型"), warn, false}, rs)) {
+        if (kmsx::callRecordset(
+                {"TDICTIONARY_GetName", QString(), QStringLiteral("获取交易日类型"), warn, false}, rs)) {
             QStringList keys = c->keyList(), picks = c->pickList();
             kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, picks);
             c->setKeyList(keys);
@@ -193,8 +196,7 @@ void TKMSXForm::createExportAction()
 void TKMSXForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    if (!event->spontaneous()) FormShow();
 }
 
 void TKMSXForm::FormShow()
@@ -209,7 +211,7 @@ QString TKMSXForm::CurrentBook() const
 
 int TKMSXForm::currentBookId() const
 {
-    return CurrentBook().toInt();  // no book selected: 0
+    return CurrentBook().toInt(); // no book selected: 0
 }
 
 void TKMSXForm::cbZTChange()
@@ -233,15 +235,14 @@ void TKMSXForm::ListFrameRefresh(qnfa::DataSet *&ADataSet)
 {
     const QString param = kmsx::fillTemplate("<Param FundID=\"%s\"/>", {CurrentBook()});
     qnfa::Recordset rs;
-    if (kmsx::callRecordset({"Account_QN_GetData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true},
-                            rs))
+    if (kmsx::callRecordset(
+            {"Account_QN_GetData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true}, rs))
         ADODataSet1->setRecordset(rs);
     ADataSet = ADODataSet1;
     DBGridEh *grid = ListFrame->DBGridEh1;
     for (const char *name : {"l_ztbh", "l_zqlb", "l_tzlx", "l_ccfl"}) {
         if (ADODataSet1->hasField(QLatin1String(name)))
-            if (DBGridColumnEh *c = FindGridColumn(grid, QLatin1String(name)))
-                c->setAlignment(Qt::AlignLeft);
+            if (DBGridColumnEh *c = FindGridColumn(grid, QLatin1String(name))) c->setAlignment(Qt::AlignLeft);
     }
     grid->setFrozenCols(2);
 }
@@ -264,19 +265,17 @@ bool TKMSXForm::ListFrameOpenNode(const QVariant &NodeID)
 bool TKMSXForm::ListFrameDelNode(const QVariant &NodeID)
 {
     if (qnlib::qnMsgBox(QStringLiteral("请确认是否删除所选的科目属性记录"), QStringLiteral("确认删除"),
-                        qnlib::MB_OKCANCEL | qnlib::MB_ICONQUESTION | qnlib::MB_DEFBUTTON2)
-        != qnlib::IDOK)
+                        qnlib::MB_OKCANCEL | qnlib::MB_ICONQUESTION | qnlib::MB_DEFBUTTON2) != qnlib::IDOK)
         return false;
-    const QString param = kmsx::fillTemplate("<Param ztbh=\"%s\" code=\"%s\"/>", {CurrentBook(), NodeID.toString()});
-    return kmsx::call({"Account_QN_DelRecord", param, QStringLiteral("删除科目属性记录"), qnlib::MB_ICONEXCLAMATION,
-                       false})
-           >= 0;
+    const QString param =
+        kmsx::fillTemplate("<Param ztbh=\"%s\" code=\"%s\"/>", {CurrentBook(), NodeID.toString()});
+    return kmsx::call({"Account_QN_DelRecord", param, QStringLiteral("删除科目属性记录"),
+                       qnlib::MB_ICONEXCLAMATION, false}) >= 0;
 }
 
 void TKMSXForm::DisableActionUpdate(QObject *Sender)
 {
-    if (auto *action = qobject_cast<QAction *>(Sender))
-        action->setEnabled(false);
+    if (auto *action = qobject_cast<QAction *>(Sender)) action->setEnabled(false);
 }
 
 void TKMSXForm::ToolButton10Click()
@@ -285,17 +284,18 @@ void TKMSXForm::ToolButton10Click()
     SaveDialog1.FileName = book + QStringLiteral("_taccount_qn");
     const QString fileName =
         qnlib::getSaveFileName(this, SaveDialog1.FileName, SaveDialog1.Filter, SaveDialog1.DefaultExt);
-    if (fileName.isEmpty())
-        return;
+    if (fileName.isEmpty()) return;
     qnfa::DataSet *ds = ListFrame->dataSet();
-    const QString code = ds && ds->isOpen() && !ds->isEmpty() ? ds->fieldText(QStringLiteral("vc_code")) : QString();
+    const QString code =
+        ds && ds->isOpen() && !ds->isEmpty() ? ds->fieldText(QStringLiteral("vc_code")) : QString();
 
     qnfa::ShowWaitForm(QStringLiteral("正在导出SQL脚本，请稍候..."));
     const QString param = kmsx::fillTemplate("<Param ztbh=\"%s\"/>", {book});
     qnfa::Recordset rs;
     // Without rows from the host no script is written: one with only its delete would empty the book.
-    if (!kmsx::callRecordset({"Account_QN_GetRawData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true},
-                             rs, true)) {
+    if (!kmsx::callRecordset(
+            {"Account_QN_GetRawData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true}, rs,
+            true)) {
         qnfa::CloseWaitForm();
         return;
     }

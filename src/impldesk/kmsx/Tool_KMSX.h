@@ -15,7 +15,7 @@ class ToolBar;
 namespace qnfa {
 class DataSet;
 class TRepExportExcel;
-}  // namespace qnfa
+} // namespace qnfa
 namespace qnlib {
 class TqnComboBoxValue;
 }

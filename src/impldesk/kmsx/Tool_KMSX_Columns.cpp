@@ -13,7 +13,7 @@ struct ColumnDef
     const char *field;
     const char *title;
     int width;
-    Qt::Alignment align;  // 0: the column's default (left)
+    Qt::Alignment align; // 0: the column's default (left)
     QStringList keys;
     QStringList picks;
     bool titleEllipsis = false;
@@ -21,12 +21,12 @@ struct ColumnDef
 
 const QStringList Tick{QStringLiteral("√")};
 const QStringList One{QStringLiteral("1")};
-}  // namespace
+} // namespace
 
 void setUpGridColumns(DBGridEh *grid)
 {
     const Qt::Alignment centre = Qt::AlignHCenter;
-    const Qt::Alignment right = Qt::AlignRight;  // whole numbers shown as stored
+    const Qt::Alignment right = Qt::AlignRight; // whole numbers shown as stored
     const QList<ColumnDef> columns = {
         {"VC_CODE", "科目代码", 80, {}, {}, {}},
         {"VC_NAME_QN", "会计科目名称", 200, {}, {}, {}},
@@ -37,10 +37,18 @@ void setUpGridColumns(DBGridEh *grid)
         {"C_DYJYRLX", "交易日类型", 80, {}, {}, {}},
         {"VC_MXFS", "明细方式", 120, {}, {}, {}},
         {"L_QSSD", "清算速度", 80, centre, {"0", "1"}, {"T+0", "T+1"}},
-        {"L_TZLX", "投资类型", 80, {}, {"1", "2", "3", "4", "8", "9"},
+        {"L_TZLX",
+         "投资类型",
+         80,
+         {},
+         {"1", "2", "3", "4", "8", "9"},
          {"持有到期", "可供交易", "可供出售", "贷款及应收账款", "持有金融资产", "持有待售金融资产"}},
         {"VC_JSBZ", "结算币种", 80, {}, {}, {}},
-        {"L_CCFL", "持仓分类", 100, {}, {"0", "402", "501", "502", "503"},
+        {"L_CCFL",
+         "持仓分类",
+         100,
+         {},
+         {"0", "402", "501", "502", "503"},
          {"普通", "转融券借出证券", "融资融券信用持仓", "融资融券交易性金融负债", "融资融券余券"}},
         {"VC_SJCODE", "上级代码", 80, {}, {}, {}},
         {"VC_CBDYLX", "利息科目", 80, {}, {}, {}},
@@ -62,10 +70,10 @@ void setUpGridColumns(DBGridEh *grid)
     };
     grid->clearColumns();
     for (const ColumnDef &d : columns) {
-        DBGridColumnEh *c = grid->addColumn(QString::fromLatin1(d.field), QString::fromUtf8(d.title), d.width);
+        DBGridColumnEh *c =
+            grid->addColumn(QString::fromLatin1(d.field), QString::fromUtf8(d.title), d.width);
         c->setTitleAlignment(Qt::AlignCenter);
-        if (d.align)
-            c->setAlignment(d.align);
+        if (d.align) c->setAlignment(d.align);
         if (!d.keys.isEmpty()) {
             c->setKeyList(d.keys);
             c->setPickList(d.picks);
@@ -74,4 +82,4 @@ void setUpGridColumns(DBGridEh *grid)
     }
 }
 
-}  // namespace kmsx
+} // namespace kmsx

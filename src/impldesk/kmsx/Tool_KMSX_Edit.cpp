@@ -25,7 +25,7 @@ int EditMode = 0;
 int EditFundID = 0;
 QString EditCode;
 QList<int> CodeLengths;
-}  // namespace Tool_KMSX_Edit
+} // namespace Tool_KMSX_Edit
 
 using namespace Tool_KMSX_Edit;
 
@@ -54,7 +54,7 @@ void addEntries(qnlib::TqnComboBoxValue *box, const QStringList &texts, const QS
     for (int i = 0; i < texts.size(); ++i)
         box->AddItemValue(texts.at(i), values.value(i));
 }
-}  // namespace
+} // namespace
 
 TKMSXEditForm::TKMSXEditForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::TKMSXEditForm)
 {
@@ -68,13 +68,14 @@ TKMSXEditForm::TKMSXEditForm(QWidget *parent) : TBaseDialogForm(parent), ui(new 
     cbSCLB = ui->cbSCLB, cbZQLB = ui->cbZQLB, cbJYRLX = ui->cbJYRLX, cbMXFS = ui->cbMXFS, cbQSSD = ui->cbQSSD;
     cbTZLX = ui->cbTZLX, cbJSBZ = ui->cbJSBZ, cbCCFL = ui->cbCCFL;
     cbYWMS1 = ui->cbYWMS1, cbYWMS3 = ui->cbYWMS3, cbBZW8 = ui->cbBZW8;
-    GroupBox1 = ui->GroupBox1, GroupBox3 = ui->GroupBox3, GroupBox4 = ui->GroupBox4, GroupBox5 = ui->GroupBox5;
+    GroupBox1 = ui->GroupBox1, GroupBox3 = ui->GroupBox3, GroupBox4 = ui->GroupBox4,
+    GroupBox5 = ui->GroupBox5;
     Panel1 = ui->Panel1;
     cbYWMS2 = ui->cbYWMS2, cbYWMS4 = ui->cbYWMS4, cbYWMS5 = ui->cbYWMS5, cbYWMS6 = ui->cbYWMS6;
     cbCPLX1 = ui->cbCPLX1, cbCPLX2 = ui->cbCPLX2, cbJDFX1 = ui->cbJDFX1, cbJDFX2 = ui->cbJDFX2;
     cbCBBZ = ui->cbCBBZ, cbDKFX = ui->cbDKFX, cbZDZJ = ui->cbZDZJ, cbMXBZ = ui->cbMXBZ;
     QCheckBox *bzw[10] = {ui->cbBZW1, ui->cbBZW2, ui->cbBZW3, ui->cbBZW4, ui->cbBZW5,
-                          ui->cbBZW6, ui->cbBZW7, nullptr,     ui->cbBZW9, ui->cbBZW10};
+                          ui->cbBZW6, ui->cbBZW7, nullptr,    ui->cbBZW9, ui->cbBZW10};
     std::copy(std::begin(bzw), std::end(bzw), cbBZW);
 
     // The fixed entries of the layout.
@@ -82,9 +83,11 @@ TKMSXEditForm::TKMSXEditForm(QWidget *parent) : TBaseDialogForm(parent), ui(new 
     cbQSSD->AddItemValue(QStringLiteral("T+0"), QStringLiteral("0"));
     cbQSSD->AddItemValue(QStringLiteral("T+1"), QStringLiteral("1"));
     cbQSSD->setCurrentIndex(-1);
-    const QList<std::pair<const char *, const char *>> ccfl = {
-        {"普通", "0"}, {"转融券借出证券", "402"}, {"融资融券信用持仓", "501"}, {"融资融券交易性金融负债", "502"},
-        {"融资融券余券", "503"}};
+    const QList<std::pair<const char *, const char *>> ccfl = {{"普通", "0"},
+                                                               {"转融券借出证券", "402"},
+                                                               {"融资融券信用持仓", "501"},
+                                                               {"融资融券交易性金融负债", "502"},
+                                                               {"融资融券余券", "503"}};
     for (const auto &[text, value] : ccfl)
         cbCCFL->AddItemValue(QString::fromUtf8(text), QString::fromLatin1(value));
     cbCCFL->setCurrentIndex(0);
@@ -120,8 +123,11 @@ void TKMSXEditForm::FormCreate()
     InitControls();
 
     cbTZLX->ClearItems();
-    const QList<std::pair<const char *, const char *>> standard = {
-        {"<无>", "0"}, {"持有到期", "1"}, {"交易性金融资产", "2"}, {"可供出售", "3"}, {"贷款及应收账款", "4"}};
+    const QList<std::pair<const char *, const char *>> standard = {{"<无>", "0"},
+                                                                   {"持有到期", "1"},
+                                                                   {"交易性金融资产", "2"},
+                                                                   {"可供出售", "3"},
+                                                                   {"贷款及应收账款", "4"}};
     for (const auto &[text, value] : standard)
         cbTZLX->AddItemValue(QString::fromUtf8(text), QString::fromLatin1(value));
     {
@@ -129,8 +135,8 @@ void TKMSXEditForm::FormCreate()
         QString error;
         const QString param = kmsx::fillTemplate("<param FundID=\"%s\" type=\"%s\" />",
                                                  {QString::number(EditFundID), TemplateType9986});
-        const int code = qnfa::BussinessMethod(qnfa::toAnsi(QStringLiteral("Check_Ztmb")), qnfa::toAnsi(param),
-                                               result, error);
+        const int code = qnfa::BussinessMethod(qnfa::toAnsi(QStringLiteral("Check_Ztmb")),
+                                               qnfa::toAnsi(param), result, error);
         if (code > 0) {
             cbTZLX->ClearItems();
             const QList<std::pair<const char *, const char *>> pension = {
@@ -157,8 +163,7 @@ void TKMSXEditForm::FormCreate()
     }
     CodeLengths = lengths;
 
-    if (EditMode == ViewMode || EditMode == EditModeValue)
-        loadRecord();
+    if (EditMode == ViewMode || EditMode == EditModeValue) loadRecord();
     setTitle();
 }
 
@@ -189,8 +194,8 @@ void TKMSXEditForm::fillLookups()
 
     if (kmsx::callRecordset({"DicClass_List", QStringLiteral("<Param DicClassFlag = \"10205\"/>"),
                              QStringLiteral("获取证券类别"), warn, false},
-                            rs)
-        && rs.rowCount() > 0) {
+                            rs) &&
+        rs.rowCount() > 0) {
         keys.clear(), texts.clear();
         kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, texts);
         cbZQLB->ClearItems();
@@ -205,7 +210,8 @@ void TKMSXEditForm::fillLookups()
     insertFront(cbJSBZ, QStringLiteral("<无>"), QStringLiteral(" "));
     cbJSBZ->SetValue(QStringLiteral("CNY"));
 
-    if (kmsx::callRecordset({"TDICTIONARY_GetName", QString(), QStringLiteral("获取交易日类型"), warn, false}, rs)) {
+    if (kmsx::callRecordset({"TDICTIONARY_GetName", QString(), QStringLiteral("获取交易日类型"), warn, false},
+                            rs)) {
         keys.clear(), texts.clear();
         kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, texts);
         addEntries(cbJYRLX, texts, keys);
@@ -217,8 +223,8 @@ void TKMSXEditForm::fillLookups()
 void TKMSXEditForm::applyMode()
 {
     if (EditMode == ViewMode) {
-        for (QLineEdit *e : {edtKMDM, edtKMMC, edtZQLBMX1, edtZQLBMX2, edtSJDM, edtDYLX, edtJZZB, edtDYGZ, edtDYGL,
-                             edtDYZYJ, edtGZSDS, edtLXSDS}) {
+        for (QLineEdit *e : {edtKMDM, edtKMMC, edtZQLBMX1, edtZQLBMX2, edtSJDM, edtDYLX, edtJZZB, edtDYGZ,
+                             edtDYGL, edtDYZYJ, edtGZSDS, edtLXSDS}) {
             e->setReadOnly(true);
             paintReadOnly(e);
         }
@@ -228,12 +234,13 @@ void TKMSXEditForm::applyMode()
         }
         for (qnlib::TqnComboBoxValue *c : {cbYWMS1, cbYWMS3, cbBZW8})
             paintReadOnly(c);
-        for (QWidget *w : std::initializer_list<QWidget *>{GroupBox1, GroupBox3, GroupBox4, GroupBox5, Panel1})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{GroupBox1, GroupBox3, GroupBox4, GroupBox5, Panel1})
             w->setEnabled(false);
     } else if (EditMode == EditModeValue) {
         edtKMDM->setReadOnly(true);
         paintReadOnly(edtKMDM);
-        edtKMDM->setFocusPolicy(Qt::ClickFocus);  // not a tab stop
+        edtKMDM->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     }
 }
 
@@ -251,8 +258,8 @@ void TKMSXEditForm::loadRecord()
     qnfa::Recordset rs;
     if (!kmsx::callRecordset({"Account_QN_GetRecord", param, QStringLiteral("获取科目属性记录"),
                               qnlib::MB_ICONEXCLAMATION, false},
-                             rs)
-        || rs.rowCount() < 1)
+                             rs) ||
+        rs.rowCount() < 1)
         return;
     QHash<QString, QString> row;
     for (int f = 0; f < rs.fieldCount(); ++f)
@@ -305,20 +312,15 @@ void TKMSXEditForm::loadRow(const QHash<QString, QString> &row)
     cbJDFX1->setChecked(f.jdfx1);
     cbJDFX2->setChecked(f.jdfx2);
     for (int i = 0; i < 10; ++i)
-        if (cbBZW[i])
-            cbBZW[i]->setChecked(f.bzw[size_t(i)]);
+        if (cbBZW[i]) cbBZW[i]->setChecked(f.bzw[size_t(i)]);
     cbBZW8->SetValue(f.bzw8);
 
     const QString one = QStringLiteral("1");
-    if (v("L_MXBZ") == one)
-        cbMXBZ->setChecked(true);
-    if (v("L_ZDZJ") == one)
-        cbZDZJ->setChecked(true);
-    if (cbJSBZ->currentIndex() < 0)
-        cbJSBZ->setCurrentIndex(0);
+    if (v("L_MXBZ") == one) cbMXBZ->setChecked(true);
+    if (v("L_ZDZJ") == one) cbZDZJ->setChecked(true);
+    if (cbJSBZ->currentIndex() < 0) cbJSBZ->setCurrentIndex(0);
     cbDKFX->setChecked(v("L_DKFX") == one);
-    if (v("L_CBBZ") == one)
-        cbCBBZ->setChecked(true);
+    if (v("L_CBBZ") == one) cbCBBZ->setChecked(true);
 }
 
 void TKMSXEditForm::FormShow()
@@ -332,8 +334,7 @@ void TKMSXEditForm::FormShow()
 
 void TKMSXEditForm::edtSJDMExit(QLineEdit *edit)
 {
-    if (edit && edit->text().isEmpty())
-        edit->setText(QStringLiteral("0"));
+    if (edit && edit->text().isEmpty()) edit->setText(QStringLiteral("0"));
 }
 
 bool TKMSXEditForm::eventFilter(QObject *watched, QEvent *event)
@@ -347,7 +348,8 @@ bool TKMSXEditForm::eventFilter(QObject *watched, QEvent *event)
             if (!sameKey) {
                 m_enterEvent = event;
                 m_enterTarget = w;
-                QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+                QCoreApplication::postEvent(this,
+                                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
             }
         }
         // The Enter key itself goes on unchanged.
@@ -364,19 +366,17 @@ int runDialog(const std::function<void(TKMSXEditForm &)> &prepare = {})
 {
     QWidget *owner = qnlib::Application::instance() ? qnlib::Application::instance()->owner() : nullptr;
     std::unique_ptr<TKMSXEditForm> dialog(new TKMSXEditForm(owner));
-    if (prepare)
-        prepare(*dialog);
+    if (prepare) prepare(*dialog);
     return qnlib::showModal(*dialog);
 }
-}  // namespace
+} // namespace
 
 bool AddKMSX(QVariant &NodeID, int FundID)
 {
     EditMode = NewMode;
     EditFundID = FundID;
     const bool ok = runDialog() == QDialog::Accepted;
-    if (ok)
-        NodeID = EditCode;
+    if (ok) NodeID = EditCode;
     return ok;
 }
 
@@ -396,6 +396,5 @@ bool ViewKMSX(const QVariant &NodeID, int FundID)
     return runDialog([](TKMSXEditForm &d) {
                d.BBtnOK->hide();
                d.BBtnCancel->setText(QStringLiteral("关闭"));
-           })
-           == QDialog::Accepted;
+           }) == QDialog::Accepted;
 }

@@ -29,14 +29,14 @@ enum Mode : int { ViewMode = 1, EditModeValue = 2, NewMode = 3 };
 extern int EditMode;           // 1 view, 2 edit, 3 new
 extern int EditFundID;         // book id
 extern QString EditCode;       // the row's code; after a successful save, the code saved
-extern QList<int> CodeLengths;  // cumulative code lengths per level; element 0 is 0
+extern QList<int> CodeLengths; // cumulative code lengths per level; element 0 is 0
 
 // One failed check of the OK button: the note, its message-box style and the field to focus.
 struct CheckFailure
 {
     QString message;
     int flags = 0;
-    QString focus;  // objectName of the field
+    QString focus; // objectName of the field
 };
 // The texts the checks look at, by field objectName (edtKMDM, edtKMMC, edtSJDM and the seven
 // related accounts edtDYLX, edtJZZB, edtDYGZ, edtDYGL, edtDYZYJ, edtGZSDS, edtLXSDS).
@@ -45,7 +45,7 @@ using FieldTexts = QHash<QString, QString>;
 std::optional<CheckFailure> CheckFields(const FieldTexts &fields, const QList<int> &codeLengths);
 // "4、6、8": the allowed code lengths of a level table.
 QString AllowedLengthList(const QList<int> &codeLengths);
-}  // namespace Tool_KMSX_Edit
+} // namespace Tool_KMSX_Edit
 
 // The account-attribute dialog: one row of taccount_qn in view, edit or new mode.
 class TKMSXEditForm : public TBaseDialogForm
@@ -62,9 +62,9 @@ public:
         *cbYWMS3, *cbBZW8;
     QGroupBox *GroupBox1, *GroupBox3, *GroupBox4, *GroupBox5;
     QFrame *Panel1;
-    QCheckBox *cbYWMS2, *cbYWMS4, *cbYWMS5, *cbYWMS6, *cbCPLX1, *cbCPLX2, *cbJDFX1, *cbJDFX2, *cbCBBZ, *cbDKFX,
-        *cbZDZJ, *cbMXBZ;
-    QCheckBox *cbBZW[10];  // cbBZW1 .. cbBZW10; element 7 (cbBZW8 is a combo box) is null
+    QCheckBox *cbYWMS2, *cbYWMS4, *cbYWMS5, *cbYWMS6, *cbCPLX1, *cbCPLX2, *cbJDFX1, *cbJDFX2, *cbCBBZ,
+        *cbDKFX, *cbZDZJ, *cbMXBZ;
+    QCheckBox *cbBZW[10]; // cbBZW1 .. cbBZW10; element 7 (cbBZW8 is a combo box) is null
 
     void FormCreate() override;
     void FormShow() override;
@@ -88,7 +88,7 @@ private:
     bool save();
 
     Ui::TKMSXEditForm *ui;
-    const QEvent *m_enterEvent = nullptr;  // the Enter key last turned into a Tab
+    const QEvent *m_enterEvent = nullptr; // the Enter key last turned into a Tab
     QPointer<QWidget> m_enterTarget;
 };
 

@@ -4,20 +4,18 @@ namespace kmsx {
 namespace {
 void readCheck(const QString &stored, int position, bool &box)
 {
-    if (flagAt(stored, position) == QLatin1String("1"))
-        box = true;
+    if (flagAt(stored, position) == QLatin1String("1")) box = true;
 }
 
 QString comboChar(const QString &value)
 {
     return value.isEmpty() ? QStringLiteral("0") : value.left(1);
 }
-}  // namespace
+} // namespace
 
 QString flagAt(const QString &flags, int position)
 {
-    if (position < 1 || position > flags.size())
-        return QString();
+    if (position < 1 || position > flags.size()) return QString();
     return flags.mid(position - 1, 1);
 }
 
@@ -46,16 +44,15 @@ void decodeJdfx(const QString &stored, AttributeFlags &f)
 void decodeBzw(const QString &stored, AttributeFlags &f)
 {
     for (int p = 1; p <= 10; ++p) {
-        if (p != 8)
-            readCheck(stored, p, f.bzw[size_t(p - 1)]);
+        if (p != 8) readCheck(stored, p, f.bzw[size_t(p - 1)]);
     }
     f.bzw8 = flagAt(stored, 8);
 }
 
 QString encodeYwms(const AttributeFlags &f)
 {
-    return comboChar(f.ywms1) + encodeBit(f.ywms2) + comboChar(f.ywms3) + encodeBit(f.ywms4) + encodeBit(f.ywms5)
-           + encodeBit(f.ywms6);
+    return comboChar(f.ywms1) + encodeBit(f.ywms2) + comboChar(f.ywms3) + encodeBit(f.ywms4) +
+           encodeBit(f.ywms5) + encodeBit(f.ywms6);
 }
 
 QString encodeCplx(const AttributeFlags &f)
@@ -76,4 +73,4 @@ QString encodeBzw(const AttributeFlags &f)
     return out;
 }
 
-}  // namespace kmsx
+} // namespace kmsx

@@ -22,7 +22,7 @@ struct AttributeFlags
     bool ywms4 = false, ywms5 = false, ywms6 = false;
     bool cplx1 = false, cplx2 = false;
     bool jdfx1 = false, jdfx2 = false;
-    std::array<bool, 10> bzw{};  // positions 1-10; position 8 is the combo below
+    std::array<bool, 10> bzw{}; // positions 1-10; position 8 is the combo below
     QString bzw8 = QStringLiteral("0");
 };
 
@@ -32,7 +32,7 @@ QString flagAt(const QString &flags, int position);
 // Reading a stored string: a check box is checked when its character is "1" and otherwise keeps
 // its state; a combo takes the character (which selects no entry when none has that value).
 void decodeYwms(const QString &stored, AttributeFlags &f);
-void decodeCplx(const QString &stored, AttributeFlags &f);  // positions 1 and 2 only
+void decodeCplx(const QString &stored, AttributeFlags &f); // positions 1 and 2 only
 void decodeJdfx(const QString &stored, AttributeFlags &f);
 void decodeBzw(const QString &stored, AttributeFlags &f);
 
@@ -44,7 +44,13 @@ QString encodeJdfx(const AttributeFlags &f);
 QString encodeBzw(const AttributeFlags &f);
 
 // Single flags: "1" / "0", and the long/short direction "1" / "-1".
-inline QString encodeBit(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
-inline QString encodeDirection(bool isLong) { return isLong ? QStringLiteral("1") : QStringLiteral("-1"); }
+inline QString encodeBit(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+inline QString encodeDirection(bool isLong)
+{
+    return isLong ? QStringLiteral("1") : QStringLiteral("-1");
+}
 
-}  // namespace kmsx
+} // namespace kmsx

@@ -16,30 +16,35 @@ namespace Tool_KMSX_Edit {
 namespace {
 const char InsertTemplate[] =
     "<Param ztbh=\"%d\"    code=\"%s\"      name=\"%s\"      sclb=\"%s\"     zqlb=\"%s\" zqlbmx1=\"%s\" "
-    "zqlbmx2=\"%s\"   mxbz=\"%s\"      mxfs=\"%s\"     zdzj=\"%s\" cbdygz=\"%s\"  bzw=\"%s\"       jsbz=\"%s\"      "
-    "dyjyrlx=\"%s\"  dkfx=\"%s\" cbbz=\"%s\"    sjcode=\"%s\"    cbdylx=\"%s\"    cbdygl=\"%s\"   ywms=\"%s\" "
+    "zqlbmx2=\"%s\"   mxbz=\"%s\"      mxfs=\"%s\"     zdzj=\"%s\" cbdygz=\"%s\"  bzw=\"%s\"       "
+    "jsbz=\"%s\"      "
+    "dyjyrlx=\"%s\"  dkfx=\"%s\" cbbz=\"%s\"    sjcode=\"%s\"    cbdylx=\"%s\"    cbdygl=\"%s\"   "
+    "ywms=\"%s\" "
     "cbdyzyj=\"%s\" qssd=\"%s\"      tzlx=\"%s\"      cbdyjzzb=\"%s\" cplxbzw=\"%s\" jdfx=\"%s\"    "
     "cbdylxsds=\"%s\" cbdygzsds=\"%s\" ccfl=\"%s\"/>";
 const char UpdateTemplate[] =
     "<Param ztbh=\"%d\"    newcode=\"%s\"   name=\"%s\"      sclb=\"%s\"     zqlb=\"%s\" zqlbmx1=\"%s\" "
-    "zqlbmx2=\"%s\"   mxbz=\"%s\"      mxfs=\"%s\"     zdzj=\"%s\" cbdygz=\"%s\"  bzw=\"%s\"       jsbz=\"%s\"      "
-    "dyjyrlx=\"%s\"  dkfx=\"%s\" cbbz=\"%s\"    sjcode=\"%s\"    cbdylx=\"%s\"    cbdygl=\"%s\"   ywms=\"%s\" "
+    "zqlbmx2=\"%s\"   mxbz=\"%s\"      mxfs=\"%s\"     zdzj=\"%s\" cbdygz=\"%s\"  bzw=\"%s\"       "
+    "jsbz=\"%s\"      "
+    "dyjyrlx=\"%s\"  dkfx=\"%s\" cbbz=\"%s\"    sjcode=\"%s\"    cbdylx=\"%s\"    cbdygl=\"%s\"   "
+    "ywms=\"%s\" "
     "cbdyzyj=\"%s\" qssd=\"%s\"      tzlx=\"%s\"      cbdyjzzb=\"%s\" cplxbzw=\"%s\" jdfx=\"%s\"    "
     "cbdylxsds=\"%s\" cbdygzsds=\"%s\" ccfl=\"%s\"     oldcode=\"%s\"/>";
 
-
 // Length in the dialog's code page: one byte per digit or Latin letter.
-int ansiLength(const QString &text) { return int(qnfa::toAnsi(text).size()); }
+int ansiLength(const QString &text)
+{
+    return int(qnfa::toAnsi(text).size());
+}
 
 bool allowedLength(const QString &text, const QList<int> &codeLengths)
 {
     const int n = ansiLength(text);
     for (int i = 1; i < codeLengths.size(); ++i)
-        if (codeLengths.at(i) == n)
-            return true;
+        if (codeLengths.at(i) == n) return true;
     return false;
 }
-}  // namespace
+} // namespace
 
 QString AllowedLengthList(const QList<int> &codeLengths)
 {
@@ -57,16 +62,15 @@ std::optional<CheckFailure> CheckFields(const FieldTexts &fields, const QList<in
     auto fail = [](const QString &message, int flags, const char *focus) {
         return CheckFailure{message, flags, QLatin1String(focus)};
     };
-    if (text("edtKMDM").isEmpty())
-        return fail(QStringLiteral("请输入科目代码"), stop, "edtKMDM");
+    if (text("edtKMDM").isEmpty()) return fail(QStringLiteral("请输入科目代码"), stop, "edtKMDM");
     if (codeLengths.size() < 2)
         return fail(QStringLiteral("没有取得本账套的科目代码长度设置，无法检查科目代码"), warn, "edtKMDM");
     if (!allowedLength(text("edtKMDM"), codeLengths))
         return fail(QStringLiteral("请将科目代码长度改为这几种情况：") + list, warn, "edtKMDM");
-    if (text("edtKMMC").isEmpty())
-        return fail(QStringLiteral("请输入科目名称"), warn, "edtKMMC");
+    if (text("edtKMMC").isEmpty()) return fail(QStringLiteral("请输入科目名称"), warn, "edtKMMC");
     if (text("edtSJDM") != QLatin1String("0") && !allowedLength(text("edtSJDM"), codeLengths))
-        return fail(QStringLiteral("请将上级代码设为0，或将代码长度改为这几种情况：") + list, warn, "edtSJDM");
+        return fail(QStringLiteral("请将上级代码设为0，或将代码长度改为这几种情况：") + list, warn,
+                    "edtSJDM");
     const std::pair<const char *, const char *> related[] = {
         {"edtDYLX", "请将利息科目代码长度改为这几种情况："},
         {"edtJZZB", "请将减值准备科目代码长度改为这几种情况："},
@@ -83,7 +87,7 @@ std::optional<CheckFailure> CheckFields(const FieldTexts &fields, const QList<in
     }
     return std::nullopt;
 }
-}  // namespace Tool_KMSX_Edit
+} // namespace Tool_KMSX_Edit
 
 using namespace Tool_KMSX_Edit;
 
@@ -131,12 +135,12 @@ QStringList TKMSXEditForm::RowValues() const
 void TKMSXEditForm::BBtnOKClick()
 {
     FieldTexts fields;
-    for (QLineEdit *e : {edtKMDM, edtKMMC, edtSJDM, edtDYLX, edtJZZB, edtDYGZ, edtDYGL, edtDYZYJ, edtGZSDS, edtLXSDS})
+    for (QLineEdit *e :
+         {edtKMDM, edtKMMC, edtSJDM, edtDYLX, edtJZZB, edtDYGZ, edtDYGL, edtDYZYJ, edtGZSDS, edtLXSDS})
         fields.insert(e->objectName(), e->text());
     if (const std::optional<CheckFailure> failed = CheckFields(fields, CodeLengths)) {
         qnlib::qnMsgBox(failed->message, QStringLiteral("提示"), failed->flags);
-        if (auto *w = findChild<QWidget *>(failed->focus))
-            w->setFocus();
+        if (auto *w = findChild<QWidget *>(failed->focus)) w->setFocus();
         return;
     }
     if (save()) {
@@ -150,20 +154,17 @@ bool TKMSXEditForm::save()
     const QStringList values = RowValues();
     const QString book = QString::number(EditFundID);
     if (EditMode == EditModeValue) {
-        if (edtKMDM->text() != EditCode && CodeExists())
-            return false;
-        const QString param = kmsx::fillTemplate(UpdateTemplate, QStringList{book} + values + QStringList{EditCode});
-        return kmsx::call({"Account_QN_UpdateRecord", param, QStringLiteral("编辑科目属性记录"), qnlib::MB_ICONSTOP,
-                           true})
-               >= 0;
+        if (edtKMDM->text() != EditCode && CodeExists()) return false;
+        const QString param =
+            kmsx::fillTemplate(UpdateTemplate, QStringList{book} + values + QStringList{EditCode});
+        return kmsx::call({"Account_QN_UpdateRecord", param, QStringLiteral("编辑科目属性记录"),
+                           qnlib::MB_ICONSTOP, true}) >= 0;
     }
     if (EditMode == NewMode) {
-        if (CodeExists())
-            return false;
+        if (CodeExists()) return false;
         const QString param = kmsx::fillTemplate(InsertTemplate, QStringList{book} + values);
-        return kmsx::call({"Account_QN_InsertRecord", param, QStringLiteral("插入科目属性记录"), qnlib::MB_ICONSTOP,
-                           true})
-               >= 0;
+        return kmsx::call({"Account_QN_InsertRecord", param, QStringLiteral("插入科目属性记录"),
+                           qnlib::MB_ICONSTOP, true}) >= 0;
     }
     return false;
 }
@@ -171,8 +172,8 @@ bool TKMSXEditForm::save()
 bool TKMSXEditForm::CodeExists()
 {
     const QString caption = QStringLiteral("获取科目属性表记录数");
-    const QString param =
-        kmsx::fillTemplate("<Param ztbh=\"%d\" code=\"%s\"/>", {QString::number(EditFundID), edtKMDM->text()});
+    const QString param = kmsx::fillTemplate("<Param ztbh=\"%d\" code=\"%s\"/>",
+                                             {QString::number(EditFundID), edtKMDM->text()});
     qnfa::Recordset rs;
     if (!kmsx::callRecordset({"Account_QN_ExistRecord", param, caption, qnlib::MB_ICONSTOP, true}, rs, true))
         return true;

@@ -15,21 +15,20 @@ namespace {
 constexpr char RowStart[] =
     "\r\n"
     "insert into taccount_qn (VC_CODE, VC_NAME_QN, L_SCLB, L_ZQLB, L_ZQLBMX1, L_ZQLBMX2, L_ZTBH, L_MXBZ, "
-    "VC_MXFS, L_ZDZJ, VC_CBDYGZ, VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, VC_CBDYGL, "
+    "VC_MXFS, L_ZDZJ, VC_CBDYGZ, VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, "
+    "VC_CBDYGL, "
     "VC_YWMS, VC_CBDYZYJ, L_QSSD, L_TZLX, VC_FZHS, VC_CBDYJZZB, VC_CPLXBZW, VC_JDFX, VC_CBDYLXSDS, "
     "VC_CBDYGZSDS, L_CCFL)\r\n"
     "values (";
 constexpr char RowEnd[] = ");\r\n";
 constexpr qsizetype FlushBytes = 256 * 1024;
 
-template <qsizetype N>
-void appendLiteral(QByteArray &out, const char (&s)[N])
+template <qsizetype N> void appendLiteral(QByteArray &out, const char (&s)[N])
 {
     out.append(s, N - 1);
 }
 
-template <size_t N>
-char *writeLiteral(char *w, const char (&s)[N])
+template <size_t N> char *writeLiteral(char *w, const char (&s)[N])
 {
     std::memcpy(w, s, N - 1);
     return w + N - 1;
@@ -40,8 +39,7 @@ bool isPlainNumber(QStringView t)
 {
     qsizetype i = 0;
     const qsizetype n = t.size();
-    if (i < n && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
+    if (i < n && (t[i] == u'-' || t[i] == u'+')) ++i;
     qsizetype digits = 0;
     while (i < n && t[i].isDigit() && t[i].unicode() < 0x80)
         ++i, ++digits;
@@ -50,24 +48,21 @@ bool isPlainNumber(QStringView t)
         while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9')
             ++i, ++digits;
     }
-    if (digits == 0)
-        return false;
+    if (digits == 0) return false;
     if (i < n && (t[i] == u'e' || t[i] == u'E')) {
         ++i;
-        if (i < n && (t[i] == u'-' || t[i] == u'+'))
-            ++i;
+        if (i < n && (t[i] == u'-' || t[i] == u'+')) ++i;
         qsizetype expDigits = 0;
         while (i < n && t[i].unicode() >= '0' && t[i].unicode() <= '9')
             ++i, ++expDigits;
-        if (expDigits == 0)
-            return false;
+        if (expDigits == 0) return false;
     }
     return i == n;
 }
 
 char *writeInteger(qint64 v, char *w)
 {
-    if (v >= 0 && v < 10) {  // flags and small codes, most of the numbers of a book
+    if (v >= 0 && v < 10) { // flags and small codes, most of the numbers of a book
         *w = char('0' + v);
         return w + 1;
     }
@@ -80,25 +75,26 @@ char *writeInteger(qint64 v, char *w)
         *--p = char('0' + u % 10);
         u /= 10;
     } while (u);
-    if (negative)
-        *--p = '-';
+    if (negative) *--p = '-';
     std::memcpy(w, p, size_t(e - p));
     return w + (e - p);
 }
-}  // namespace
+} // namespace
 
 const std::array<ScriptColumn, 30> &scriptColumns()
 {
     using V = ScriptValue;
     static const std::array<ScriptColumn, 30> columns = {{
-        {"VC_CODE", V::Text},      {"VC_NAME_QN", V::Text},   {"L_SCLB", V::Number},      {"L_ZQLB", V::Number},
-        {"L_ZQLBMX1", V::Number},  {"L_ZQLBMX2", V::Number},  {"L_ZTBH", V::Number},      {"L_MXBZ", V::Number},
-        {"VC_MXFS", V::Text},      {"L_ZDZJ", V::Number},     {"VC_CBDYGZ", V::Text},     {"VC_BZW", V::Text},
-        {"VC_JSBZ", V::Text},      {"C_DYJYRLX", V::Text},    {"L_DKFX", V::Number},      {"L_CBBZ", V::Number},
-        {"VC_SJCODE", V::Text},    {"VC_CBDYLX", V::Text},    {"VC_CBDYGL", V::Text},     {"VC_YWMS", V::Text},
-        {"VC_CBDYZYJ", V::Text},   {"L_QSSD", V::Number},     {"L_TZLX", V::Number},      {"VC_FZHS", V::Text},
-        {"VC_CBDYJZZB", V::Text},  {"VC_CPLXBZW", V::Text},   {"VC_JDFX", V::Text},       {"VC_CBDYLXSDS", V::Text},
-        {"VC_CBDYGZSDS", V::Text}, {"L_CCFL", V::Number},
+        {"VC_CODE", V::Text},      {"VC_NAME_QN", V::Text},   {"L_SCLB", V::Number},
+        {"L_ZQLB", V::Number},     {"L_ZQLBMX1", V::Number},  {"L_ZQLBMX2", V::Number},
+        {"L_ZTBH", V::Number},     {"L_MXBZ", V::Number},     {"VC_MXFS", V::Text},
+        {"L_ZDZJ", V::Number},     {"VC_CBDYGZ", V::Text},    {"VC_BZW", V::Text},
+        {"VC_JSBZ", V::Text},      {"C_DYJYRLX", V::Text},    {"L_DKFX", V::Number},
+        {"L_CBBZ", V::Number},     {"VC_SJCODE", V::Text},    {"VC_CBDYLX", V::Text},
+        {"VC_CBDYGL", V::Text},    {"VC_YWMS", V::Text},      {"VC_CBDYZYJ", V::Text},
+        {"L_QSSD", V::Number},     {"L_TZLX", V::Number},     {"VC_FZHS", V::Text},
+        {"VC_CBDYJZZB", V::Text},  {"VC_CPLXBZW", V::Text},   {"VC_JDFX", V::Text},
+        {"VC_CBDYLXSDS", V::Text}, {"VC_CBDYGZSDS", V::Text}, {"L_CCFL", V::Number},
     }};
     return columns;
 }
@@ -129,8 +125,7 @@ char *ScriptBuffer::grow(char *w, size_t n)
     const size_t used = size_t(w - m_data);
     const size_t cap = std::max(used + n, m_cap * 2 + 4096);
     char *p = static_cast<char *>(std::realloc(m_data, cap));
-    if (!p)
-        throw std::bad_alloc();
+    if (!p) throw std::bad_alloc();
     m_data = p;
     m_cap = cap;
     return m_data + used;
@@ -143,25 +138,26 @@ void ScriptBuffer::append(const QByteArray &bytes)
     setEnd(w + bytes.size());
 }
 
-struct ScriptRowWriter::Cell
-{
-    enum State : uint8_t { Null, Integer, Text };
-    State state = Null;
-    qint64 number = 0;
-    QStringView text;
-};
-
 ScriptRowWriter::ScriptRowWriter(const qnfa::Recordset &rs)
-    : m_rs(rs), m_encoder(AnsiEncoder::instance()), m_cells(size_t(BlockRows) * 30)
+    : m_rs(rs), m_encoder(AnsiEncoder::instance()), m_texts(size_t(BlockRows) * 30),
+      m_numbers(size_t(BlockRows) * 30), m_nulls(new bool[size_t(BlockRows) * 30]())
 {
     const auto &columns = scriptColumns();
     for (size_t i = 0; i < columns.size(); ++i) {
         Source &s = m_sources[i];
         s.kind = columns[i].kind;
         s.field = rs.isValid() ? rs.fieldIndex(QLatin1String(columns[i].name)) : -1;
-        s.integer = s.field >= 0 && rs.field(s.field).isInteger();
-        s.direct = s.field >= 0 && (rs.field(s.field).isText() || rs.field(s.field).isDecimal());
+        const bool number = s.kind == ScriptValue::Number;
+        if (s.field < 0) {
+            s.how = Emit::Absent;
+        } else if (rs.field(s.field).isInteger()) {
+            s.how = number ? Emit::NumberInt : Emit::TextInt;
+        } else {
+            s.how = number ? Emit::NumberText : Emit::TextText;
+            s.direct = rs.field(s.field).isText() || rs.field(s.field).isDecimal();
+        }
     }
+    m_copies.reserve(size_t(BlockRows) * 30); // views into it stay valid for a block
 }
 
 ScriptRowWriter::~ScriptRowWriter() = default;
@@ -169,78 +165,88 @@ ScriptRowWriter::~ScriptRowWriter() = default;
 void ScriptRowWriter::gather(int first, int count) const
 {
     m_copies.clear();
+    m_blockUnits = 0;
     for (size_t col = 0; col < m_sources.size(); ++col) {
         const Source &s = m_sources[col];
-        Cell *cell = m_cells.data() + col;
-        for (int r = 0; r < count; ++r, cell += 30) {
-            const int row = first + r;
-            if (s.field < 0) {
-                cell->state = Cell::Null;
-            } else if (s.integer) {
-                cell->state = m_rs.integerValue(row, s.field, cell->number) ? Cell::Integer : Cell::Null;
-            } else {
-                // A null cell reads as empty text, which is what both rules write for it.
-                cell->state = Cell::Text;
-                if (s.direct) {
-                    cell->text = m_rs.textView(row, s.field);
-                } else {
-                    m_copies.reserve(size_t(BlockRows) * 30);  // views into it must stay valid
-                    m_copies.push_back(m_rs.text(row, s.field));
-                    cell->text = m_copies.back();
+        const size_t at = col * BlockRows;
+        QStringView *texts = m_texts.data() + at;
+        switch (s.how) {
+        case Emit::Absent:
+            break;
+        case Emit::NumberInt:
+        case Emit::TextInt:
+            m_rs.integerValues(s.field, first, count, m_numbers.data() + at, m_nulls.get() + at);
+            break;
+        case Emit::NumberText:
+        case Emit::TextText:
+            // A null cell reads as empty text, which is what both rules write for it.
+            if (!s.direct || !m_rs.textViews(s.field, first, count, texts)) {
+                for (int r = 0; r < count; ++r) {
+                    m_copies.push_back(m_rs.text(first + r, s.field));
+                    texts[r] = m_copies.back();
                 }
             }
+            for (int r = 0; r < count; ++r) {
+                m_blockUnits += size_t(texts[r].size());
+#if defined(__GNUC__)
+                // Rows are written across the columns, but a column's texts lie together: asking for
+                // them here, column by column, keeps the writing from waiting on memory.
+                if (!texts[r].isEmpty()) __builtin_prefetch(texts[r].data());
+#endif
+            }
+            break;
         }
     }
 }
 
-// The caller has made room for the cell (rowBytes).
-char *ScriptRowWriter::writeCell(const Source &s, const Cell &c, char *w) const
+// The caller has made room for the cell.
+char *ScriptRowWriter::writeCell(const Source &s, size_t cell, char *w) const
 {
-    if (c.state != Cell::Text) {
-        if (c.state == Cell::Null)
-            return s.kind == ScriptValue::Number ? writeLiteral(w, "null") : writeLiteral(w, "''");
-        if (s.kind == ScriptValue::Text)
-            *w++ = '\'';
-        w = writeInteger(c.number, w);
-        if (s.kind == ScriptValue::Text)
-            *w++ = '\'';
+    switch (s.how) {
+    case Emit::Absent:
+        return s.kind == ScriptValue::Number ? writeLiteral(w, "null") : writeLiteral(w, "''");
+    case Emit::NumberInt:
+        return m_nulls[cell] ? writeLiteral(w, "null") : writeInteger(m_numbers[cell], w);
+    case Emit::TextInt:
+        if (m_nulls[cell]) return writeLiteral(w, "''");
+        *w++ = '\'';
+        w = writeInteger(m_numbers[cell], w);
+        *w++ = '\'';
         return w;
-    }
-    const QStringView t = c.text;
-    if (s.kind == ScriptValue::Number) {
-        if (t.isEmpty())
-            return writeLiteral(w, "null");
+    case Emit::NumberText: {
+        const QStringView t = m_texts[cell];
+        if (t.isEmpty()) return writeLiteral(w, "null");
         if (isPlainNumber(t)) {
             for (const QChar ch : t)
                 *w++ = char(ch.unicode());
             return w;
         }
-        // Not a number: quoted, so that no stored text can become part of the statement.
+        break; // not a number: quoted, so that no stored text can become part of the statement
+    }
+    case Emit::TextText:
+        break;
     }
     *w++ = '\'';
-    w = m_encoder.write(t, w, true);
+    w = m_encoder.write(m_texts[cell], w, true);
     *w++ = '\'';
     return w;
 }
 
 void ScriptRowWriter::appendRows(int first, int count, ScriptBuffer &out) const
 {
-    constexpr size_t CellBytes = 24 + 2;  // a number or the quotes of a text, and its separator
+    constexpr size_t CellBytes = 24 + 2; // a number or the quotes of a text, and its separator
+    constexpr size_t RowBytes = sizeof RowStart + sizeof RowEnd + CellBytes * 30;
+    const size_t columns = m_sources.size();
     for (int block = 0; block < count; block += BlockRows) {
         const int n = std::min(BlockRows, count - block);
         gather(first + block, n);
-        char *w = out.begin();
+        char *w = out.ensure(out.begin(), RowBytes * size_t(n) + 4 * m_blockUnits); // room for the block
         for (int r = 0; r < n; ++r) {
-            const Cell *cells = m_cells.data() + size_t(r) * 30;
-            size_t room = sizeof RowStart + sizeof RowEnd + CellBytes * m_sources.size();
-            for (size_t i = 0; i < m_sources.size(); ++i)
-                room += size_t(AnsiEncoder::maxBytes(cells[i].text));
-            w = out.ensure(w, room);
             w = writeLiteral(w, RowStart);
-            for (size_t i = 0; i < m_sources.size(); ++i) {
-                if (i)
-                    w = writeLiteral(w, ", ");
-                w = writeCell(m_sources[i], cells[i], w);
+            w = writeCell(m_sources[0], size_t(r), w);
+            for (size_t c = 1; c < columns; ++c) {
+                w = writeLiteral(w, ", ");
+                w = writeCell(m_sources[c], c * BlockRows + size_t(r), w);
             }
             w = writeLiteral(w, RowEnd);
         }
@@ -258,16 +264,15 @@ QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs)
     return QByteArray(buffer.data(), qsizetype(buffer.size()));
 }
 
-bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs, QString *error)
+bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs,
+                     QString *error)
 {
     QFile file(fileName);
     auto fail = [&] {
-        if (error)
-            *error = file.errorString();
+        if (error) *error = file.errorString();
         return false;
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return fail();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) return fail();
     ScriptBuffer chunk;
     chunk.append(scriptHeader(bookId));
     const ScriptRowWriter writer(rs);
@@ -280,15 +285,12 @@ bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa:
     constexpr int RowsPerPass = 256;
     for (int r = 0; r < rows; r += RowsPerPass) {
         writer.appendRows(r, std::min(RowsPerPass, rows - r), chunk);
-        if (chunk.size() >= size_t(FlushBytes) && !flush())
-            return fail();
+        if (chunk.size() >= size_t(FlushBytes) && !flush()) return fail();
     }
-    if (chunk.size() && !flush())
-        return fail();
+    if (chunk.size() && !flush()) return fail();
     file.close();
-    if (file.error() != QFileDevice::NoError)
-        return fail();
+    if (file.error() != QFileDevice::NoError) return fail();
     return true;
 }
 
-}  // namespace kmsx
+} // namespace kmsx

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class AnsiEncoder;
@@ -16,8 +18,8 @@ class AnsiEncoder;
 namespace kmsx {
 
 enum class ScriptValue {
-    Text,    // between single quotes, quotes doubled; null gives ''
-    Number,  // bare; null gives null
+    Text,   // between single quotes, quotes doubled; null gives ''
+    Number, // bare; null gives null
 };
 
 struct ScriptColumn
@@ -42,11 +44,8 @@ public:
     ~ScriptBuffer();
 
     // Room for n more bytes after w (a position inside the buffer, or begin()); returns where w is now.
-    char *ensure(char *w, size_t n)
-    {
-        return size_t(w - m_data) + n <= m_cap ? w : grow(w, n);
-    }
-    char *begin() { return m_data + m_size; }  // where the next bytes go
+    char *ensure(char *w, size_t n) { return size_t(w - m_data) + n <= m_cap ? w : grow(w, n); }
+    char *begin() { return m_data + m_size; } // where the next bytes go
     void setEnd(char *w) { m_size = size_t(w - m_data); }
     const char *data() const { return m_data; }
     size_t size() const { return m_size; }
@@ -71,24 +70,35 @@ public:
     void appendRows(int first, int count, ScriptBuffer &out) const;
 
 private:
+    // How a column's cells are written, from its rule and the recordset's storage of it.
+    enum class Emit : uint8_t {
+        Absent,     // the recordset lacks the column: null
+        NumberInt,  // number rule, integer storage
+        TextInt,    // text rule, integer storage
+        NumberText, // number rule, text storage
+        TextText,   // text rule, text storage
+    };
     struct Source
     {
         int field = -1;
         ScriptValue kind = ScriptValue::Text;
-        bool integer = false;  // the recordset holds the column as integers
-        bool direct = false;   // ... as text, read without copies
+        Emit how = Emit::Absent;
+        bool direct = false; // text storage read without copies
     };
-    struct Cell;
-    static constexpr int BlockRows = 128;
+    static constexpr int BlockRows = 64;
     // Reads a block of rows column by column (the recordset's own order), then writes them row by row.
     void gather(int first, int count) const;
-    char *writeCell(const Source &s, const Cell &c, char *w) const;
+    char *writeCell(const Source &s, size_t cell, char *w) const;
 
     qnfa::Recordset m_rs;
     const AnsiEncoder &m_encoder;
     std::array<Source, 30> m_sources;
-    mutable std::vector<Cell> m_cells;     // BlockRows x 30, row by row
-    mutable std::vector<QString> m_copies;  // texts that could not be read in place
+    // One block of cells, column by column (column c, row r at c * BlockRows + r).
+    mutable std::vector<QStringView> m_texts;
+    mutable std::vector<qint64> m_numbers;
+    mutable std::unique_ptr<bool[]> m_nulls;
+    mutable std::vector<QString> m_copies; // texts that could not be read in place
+    mutable size_t m_blockUnits = 0;       // UTF-16 units of the block's texts
 };
 
 // The whole script for the recordset's rows, in their order.
@@ -99,4 +109,4 @@ QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs);
 bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs,
                      QString *error = nullptr);
 
-}  // namespace kmsx
+} // namespace kmsx

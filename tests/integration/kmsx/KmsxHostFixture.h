@@ -24,24 +24,27 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString error;
-        ASSERT_TRUE(provider.open(dir.filePath(QStringLiteral("host.db")), true, &error)) << error.toStdString();
+        ASSERT_TRUE(provider.open(dir.filePath(QStringLiteral("host.db")), true, &error))
+            << error.toStdString();
         qnfa::setServiceProvider(&provider);
 #ifdef KMSX_HOST_LIBRARY_DIR
         qnfa::setHostLibraryPath(QStringLiteral(KMSX_HOST_LIBRARY_DIR));
 #endif
     }
-    void TearDown() override { qnfa::setServiceProvider(nullptr); }
+    void TearDown() override
+    {
+        qnfa::setServiceProvider(nullptr);
+    }
 
     // Calls a service the way the plug-in does (the ANSI overload).
-    int call(const QString &service, const QString &param, QVariant *result = nullptr, QString *error = nullptr)
+    int call(const QString &service, const QString &param, QVariant *result = nullptr,
+             QString *error = nullptr)
     {
         QVariant r;
         QString e;
         const int code = qnfa::BussinessMethod(qnfa::toAnsi(service), qnfa::toAnsi(param), r, e);
-        if (result)
-            *result = r;
-        if (error)
-            *error = e;
+        if (result) *result = r;
+        if (error) *error = e;
         return code;
     }
     qnfa::Recordset rows(const QString &service, const QString &param)
@@ -49,7 +52,8 @@ protected:
         QVariant result;
         QString error;
         qnfa::Recordset rs;
-        EXPECT_GE(call(service, param, &result, &error), 0) << service.toStdString() << ": " << error.toStdString();
+        EXPECT_GE(call(service, param, &result, &error), 0)
+            << service.toStdString() << ": " << error.toStdString();
         EXPECT_TRUE(qnfa::XmlToRecordSet(result, rs)) << service.toStdString();
         return rs;
     }
@@ -61,8 +65,7 @@ protected:
         for (const QVariant &v : values)
             q.addBindValue(v);
         EXPECT_TRUE(q.exec()) << sql.toStdString();
-        if (!q.next())
-            return QStringLiteral("<no row>");
+        if (!q.next()) return QStringLiteral("<no row>");
         return q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString();
     }
 
@@ -70,4 +73,4 @@ protected:
     implhost::SqliteServiceProvider provider;
 };
 
-}  // namespace kmsxtest
+} // namespace kmsxtest

@@ -11,12 +11,14 @@
 
 #include "data/DataSet.h"
 
+#include <qnfa/Bstr.h>
 #include <qnfa/Dllinterface.h>
 #include <qnlib/HostHooks.h>
 #include <qnlib/Qnctrls.h>
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QToolButton>
@@ -46,15 +48,15 @@ protected:
     }
     void saveTo(const QString &fileName)
     {
-        qnlib::setSaveFileHandler([fileName](QWidget *, const QString &, const QString &, const QString &) {
-            return fileName;
-        });
+        qnlib::setSaveFileHandler(
+            [fileName](QWidget *, const QString &, const QString &, const QString &) { return fileName; });
     }
     // Every row of a book, all thirty columns as typed values, in code order.
     static QList<QVariantList> bookRows(const QSqlDatabase &db, int book)
     {
         QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM taccount_qn WHERE L_ZTBH = %1 ORDER BY VC_CODE").arg(book)));
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT * FROM taccount_qn WHERE L_ZTBH = %1 ORDER BY VC_CODE").arg(book)));
         QList<QVariantList> out;
         while (q.next()) {
             QVariantList row;
@@ -74,14 +76,37 @@ QByteArray schemaSql()
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     return f.readAll();
 }
-}  // namespace
+} // namespace
+
+TEST_F(KmsxJourney, TheHostAsksForTheWindowByName)
+{
+    QLibrary plugin(QStringLiteral(KMSX_PLUGIN_FILE));
+    ASSERT_TRUE(plugin.load()) << plugin.errorString().toStdString();
+    using ShowToolsFormFn = QWidget *(*)(qnfa::BSTR, qint32, qint32 *);
+    auto show = reinterpret_cast<ShowToolsFormFn>(plugin.resolve("ShowToolsForm"));
+    ASSERT_TRUE(show);
+    for (const char16_t *name : {u"kmsx", u"KMSX"}) {
+        qnfa::BSTR tool = qnfa::SysAllocString(name);
+        qint32 result = -1;
+        std::unique_ptr<QWidget> w(show(tool, 0, &result));
+        qnfa::SysFreeString(tool);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(w->objectName(), QStringLiteral("KMSXForm"));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("会计科目属性设置"));
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_EQ(w->findChild<QComboBox *>(QStringLiteral("cbZT"))->currentText(),
+                  QStringLiteral("基金模板账套"));
+    }
+}
 
 TEST_F(KmsxJourney, PickABookFindAnAccountAndViewIt)
 {
     auto w = openWindow();
     EXPECT_EQ(w->CurrentBook(), QStringLiteral("9999"));
     qnfa::DataSet *ds = w->ListFrame->dataSet();
-    EXPECT_EQ(ds->recordCount(), scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 9999")).toInt());
+    EXPECT_EQ(ds->recordCount(),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 9999")).toInt());
     w->edtKMDW->setText(QStringLiteral("110201"));
     EXPECT_EQ(ds->fieldText(QStringLiteral("VC_CODE")), QStringLiteral("110201"));
     EXPECT_EQ(FindGridColumn(w->ListFrame->DBGridEh1, QStringLiteral("L_SCLB"))->displayText(ds->recNo()),
@@ -99,13 +124,15 @@ TEST_F(KmsxJourney, PickABookFindAnAccountAndViewIt)
     ActionList::updateAllLists();
     w->ListFrame->acOpen->trigger();
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("KMSXEditForm")});
-    EXPECT_EQ(name, scalar(QStringLiteral("SELECT VC_NAME_QN FROM taccount_qn WHERE L_ZTBH = 9999 AND VC_CODE = '110201'")));
+    EXPECT_EQ(name, scalar(QStringLiteral(
+                        "SELECT VC_NAME_QN FROM taccount_qn WHERE L_ZTBH = 9999 AND VC_CODE = '110201'")));
     EXPECT_EQ(market, QStringLiteral("上海证券交易所"));
     EXPECT_EQ(kind, QStringLiteral("股票"));
 
     // Another book.
     w->cbZT->SetValue(QStringLiteral("4"));
-    EXPECT_EQ(ds->recordCount(), scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 4")).toInt());
+    EXPECT_EQ(ds->recordCount(),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 4")).toInt());
     EXPECT_EQ(ds->fieldText(QStringLiteral("VC_CODE")), QStringLiteral("110201"));
     EXPECT_EQ(boxes.count(), 0) << boxes.last().text.toStdString();
 }
@@ -116,13 +143,14 @@ TEST_F(KmsxJourney, EditAndNewWriteToTheHost)
     modal.then([](QDialog &d) {
         auto &f = static_cast<TKMSXEditForm &>(d);
         f.edtKMMC->setText(QStringLiteral("上交所A股成本（调整）"));
-        f.cbBZW[0]->setChecked(true);      // 锁定
-        f.cbQSSD->setCurrentIndex(0);      // blank: stored as null
+        f.cbBZW[0]->setChecked(true); // 锁定
+        f.cbQSSD->setCurrentIndex(0); // blank: stored as null
         return ModalScript::clickOk(d);
     });
     EXPECT_TRUE(EditKMSX(QStringLiteral("11020101"), 9999));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT VC_NAME_QN || '/' || VC_BZW || '/' || COALESCE(L_QSSD, 'null') FROM taccount_qn "
-                                    "WHERE L_ZTBH = 9999 AND VC_CODE = '11020101'")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT VC_NAME_QN || '/' || VC_BZW || '/' || COALESCE(L_QSSD, 'null') FROM taccount_qn "
+                  "WHERE L_ZTBH = 9999 AND VC_CODE = '11020101'")),
               QStringLiteral("上交所A股成本（调整）/1100000000/null"));
 
     modal.then([](QDialog &d) {
@@ -136,8 +164,9 @@ TEST_F(KmsxJourney, EditAndNewWriteToTheHost)
     QVariant node;
     EXPECT_TRUE(AddKMSX(node, 9999));
     EXPECT_EQ(node.toString(), QStringLiteral("660599"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT VC_SJCODE || '/' || VC_JDFX || '/' || L_DKFX || '/' || VC_JSBZ FROM taccount_qn "
-                                    "WHERE L_ZTBH = 9999 AND VC_CODE = '660599'")),
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "SELECT VC_SJCODE || '/' || VC_JDFX || '/' || L_DKFX || '/' || VC_JSBZ FROM taccount_qn "
+                  "WHERE L_ZTBH = 9999 AND VC_CODE = '660599'")),
               QStringLiteral("6605/10/1/CNY"));
 
     // The same code again: refused by the existence question.
@@ -159,7 +188,8 @@ TEST_F(KmsxJourney, ScriptRecreatesTheBookExactly)
     ASSERT_TRUE(q.exec(QStringLiteral(
         "UPDATE taccount_qn SET VC_NAME_QN = 'O''Neil''s 基金 ''引号'' 㐀𠮷€', L_DKFX = -1, L_QSSD = NULL "
         "WHERE L_ZTBH = 1 AND VC_CODE = '1102'")));
-    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE taccount_qn SET VC_CBDYGZ = 'a''b', L_QSSD = 0 WHERE L_ZTBH = 1 AND VC_CODE = '1002'")));
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "UPDATE taccount_qn SET VC_CBDYGZ = 'a''b', L_QSSD = 0 WHERE L_ZTBH = 1 AND VC_CODE = '1002'")));
     const QList<QVariantList> before = bookRows(provider.db(), 1);
     ASSERT_GT(before.size(), 100);
 
@@ -182,9 +212,10 @@ TEST_F(KmsxJourney, ScriptRecreatesTheBookExactly)
     ASSERT_EQ(sqlite3_open(qPrintable(dir.filePath(QStringLiteral("copy.db"))), &db), SQLITE_OK);
     char *message = nullptr;
     ASSERT_EQ(sqlite3_exec(db, schemaSql().constData(), nullptr, nullptr, &message), SQLITE_OK) << message;
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO taccount_qn (L_ZTBH, VC_CODE) VALUES (1, 'stale')", nullptr, nullptr, &message),
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO taccount_qn (L_ZTBH, VC_CODE) VALUES (1, 'stale')", nullptr,
+                           nullptr, &message),
               SQLITE_OK);
-    const QByteArray sql = "BEGIN;\n" + script.toUtf8() + "\nCOMMIT;";  // one transaction: quick on disk
+    const QByteArray sql = "BEGIN;\n" + script.toUtf8() + "\nCOMMIT;"; // one transaction: quick on disk
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
     ASSERT_EQ(rc, SQLITE_OK) << (message ? message : "");
     sqlite3_close(db);
@@ -214,7 +245,7 @@ TEST_F(KmsxJourney, ExcelHoldsTheGridAsShown)
         GTEST_SKIP() << "python3 with openpyxl is needed to read the workbook back";
     auto w = openWindow();
     DBGridEh *grid = w->ListFrame->DBGridEh1;
-    SortGridByColumn(grid, QStringLiteral("VC_NAME_QN"));  // the export follows the grid's order
+    SortGridByColumn(grid, QStringLiteral("VC_NAME_QN")); // the export follows the grid's order
     const QString path = dir.filePath(QStringLiteral("kmsx.xlsx"));
     saveTo(path);
     w->btnExcel->click();

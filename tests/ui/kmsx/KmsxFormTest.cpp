@@ -37,12 +37,26 @@ namespace {
 QList<QVariantList> sampleRows()
 {
     return {
-        accountRow({{"VC_CODE", "1002"}, {"VC_NAME_QN", "银行存款"}, {"L_SCLB", 0}, {"L_TZLX", 0}, {"L_ZTBH", 9999}}),
+        accountRow({{"VC_CODE", "1002"},
+                    {"VC_NAME_QN", "银行存款"},
+                    {"L_SCLB", 0},
+                    {"L_TZLX", 0},
+                    {"L_ZTBH", 9999}}),
         accountRow({{"L_ZTBH", 9999}}),
-        accountRow({{"VC_CODE", "110201"}, {"VC_NAME_QN", "股票投资"}, {"L_SCLB", 9999}, {"L_DKFX", -1},
-                    {"L_ZTBH", 9999}, {"VC_JSBZ", "USD"}, {"L_QSSD", 1}, {"L_CCFL", 502}}),
-        accountRow({{"VC_CODE", "11020101"}, {"VC_NAME_QN", "上交所A股成本"}, {"L_SCLB", 7}, {"L_ZTBH", 9999},
-                    {"C_DYJYRLX", "9"}, {"VC_MXFS", "01"}}),
+        accountRow({{"VC_CODE", "110201"},
+                    {"VC_NAME_QN", "股票投资"},
+                    {"L_SCLB", 9999},
+                    {"L_DKFX", -1},
+                    {"L_ZTBH", 9999},
+                    {"VC_JSBZ", "USD"},
+                    {"L_QSSD", 1},
+                    {"L_CCFL", 502}}),
+        accountRow({{"VC_CODE", "11020101"},
+                    {"VC_NAME_QN", "上交所A股成本"},
+                    {"L_SCLB", 7},
+                    {"L_ZTBH", 9999},
+                    {"C_DYJYRLX", "9"},
+                    {"VC_MXFS", "01"}}),
     };
 }
 
@@ -50,7 +64,8 @@ class KmsxWindow : public testing::Test
 {
 protected:
     // Creates and shows the window; the first load answers with rows.
-    std::unique_ptr<TKMSXForm> open(const QList<QVariantList> &rows = sampleRows(), const LookupData &data = {})
+    std::unique_ptr<TKMSXForm> open(const QList<QVariantList> &rows = sampleRows(),
+                                    const LookupData &data = {})
     {
         queueFormCreate(host, data);
         host.reply(QStringLiteral("Account_QN_GetData"), 0, accountXml(rows));
@@ -68,7 +83,7 @@ protected:
     ScriptedHost host;
     MsgBoxRecorder boxes;
 };
-}  // namespace
+} // namespace
 
 TEST_F(KmsxWindow, CreationAsksTheHostInOrderAndPreselectsTheTemplateBook)
 {
@@ -81,13 +96,13 @@ TEST_F(KmsxWindow, CreationAsksTheHostInOrderAndPreselectsTheTemplateBook)
     EXPECT_EQ(asked, (QStringList{"TSYSINFO_GetBook", "DicClass_List", "TMXFS_GetData", "Exchange_List_Enum2",
                                   "TDICTIONARY_GetName", "Account_QN_GetData"}));
     const QString withTemplates = qnPubUtils::HasAddedValue(160) ? "1" : "0";
-    EXPECT_EQ(host.lastParam("TSYSINFO_GetBook"), QStringLiteral("<Param bxmbxzz=\"%1\"/>").arg(withTemplates));
+    EXPECT_EQ(host.lastParam("TSYSINFO_GetBook"),
+              QStringLiteral("<Param bxmbxzz=\"%1\"/>").arg(withTemplates));
     EXPECT_EQ(host.lastParam("DicClass_List"), QStringLiteral("<Param DicClassFlag = \"10205\"/>"));
     EXPECT_EQ(host.lastParam("TMXFS_GetData"), QString());
     EXPECT_EQ(host.lastParam("Account_QN_GetData"), QStringLiteral("<Param FundID=\"9999\"/>"));
     for (const ScriptedHost::Call &c : host.calls())
-        if (c.service != QLatin1String("Host_Dictionary"))
-            EXPECT_TRUE(c.ansi) << c.service.toStdString();
+        if (c.service != QLatin1String("Host_Dictionary")) EXPECT_TRUE(c.ansi) << c.service.toStdString();
     EXPECT_EQ(w->cbZT->count(), 2);
     EXPECT_EQ(w->cbZT->currentText(), QStringLiteral("基金模板账套"));
     EXPECT_EQ(w->CurrentBook(), QStringLiteral("9999"));
@@ -106,7 +121,8 @@ TEST_F(KmsxWindow, GridShowsTheColumnsWithNamesForCodes)
     EXPECT_EQ(grid->frozenCols(), 2);
     EXPECT_TRUE(w->ListFrame->SortEnabled());
     EXPECT_TRUE(FindGridColumn(grid, QStringLiteral("L_DKFX"))->titleEllipsis());
-    EXPECT_EQ(FindGridColumn(grid, QStringLiteral("l_sclb"))->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(FindGridColumn(grid, QStringLiteral("l_sclb"))->alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignLeft);
     struct Case
     {
         int recNo;
@@ -114,12 +130,28 @@ TEST_F(KmsxWindow, GridShowsTheColumnsWithNamesForCodes)
         const char *text;
     };
     const QList<Case> cases = {
-        {1, "L_SCLB", "0"},           {2, "L_SCLB", "上海证券交易所"}, {3, "L_SCLB", "9999"}, {4, "L_SCLB", ""},
-        {1, "L_TZLX", ""},            {2, "L_TZLX", "可供交易"},       {2, "L_ZQLB", "债券"},  {2, "VC_JSBZ", "CNY_人民币"},
-        {3, "VC_JSBZ", "USD_美元"},   {2, "C_DYJYRLX", "上海证券交易所交易日"}, {4, "C_DYJYRLX", "自然日"},
-        {4, "VC_MXFS", "按证券代码明细"}, {2, "L_QSSD", ""}, {3, "L_QSSD", "T+1"},    {2, "L_DKFX", "多"},
-        {3, "L_DKFX", "空"},          {2, "L_CBBZ", "√"},             {2, "L_ZDZJ", ""},      {3, "L_CCFL", "融资融券交易性金融负债"},
-        {2, "L_CCFL", "普通"},        {2, "VC_BZW", "0000000000"},     {2, "VC_NAME_QN", "交易性金融资产"},
+        {1, "L_SCLB", "0"},
+        {2, "L_SCLB", "上海证券交易所"},
+        {3, "L_SCLB", "9999"},
+        {4, "L_SCLB", ""},
+        {1, "L_TZLX", ""},
+        {2, "L_TZLX", "可供交易"},
+        {2, "L_ZQLB", "债券"},
+        {2, "VC_JSBZ", "CNY_人民币"},
+        {3, "VC_JSBZ", "USD_美元"},
+        {2, "C_DYJYRLX", "上海证券交易所交易日"},
+        {4, "C_DYJYRLX", "自然日"},
+        {4, "VC_MXFS", "按证券代码明细"},
+        {2, "L_QSSD", ""},
+        {3, "L_QSSD", "T+1"},
+        {2, "L_DKFX", "多"},
+        {3, "L_DKFX", "空"},
+        {2, "L_CBBZ", "√"},
+        {2, "L_ZDZJ", ""},
+        {3, "L_CCFL", "融资融券交易性金融负债"},
+        {2, "L_CCFL", "普通"},
+        {2, "VC_BZW", "0000000000"},
+        {2, "VC_NAME_QN", "交易性金融资产"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(shown(*w, c.recNo, c.field), QString::fromUtf8(c.text)) << c.recNo << " " << c.field;
@@ -167,7 +199,7 @@ TEST_F(KmsxWindow, TypingACodeLocatesTheFirstRowThatStartsWithIt)
     EXPECT_EQ(currentCode(*w), QStringLiteral("1102"));
     w->edtKMDW->setText(QStringLiteral("110201"));
     EXPECT_EQ(currentCode(*w), QStringLiteral("110201"));
-    w->edtKMDW->setText(QStringLiteral("110201019"));  // no code starts with it: the row stays
+    w->edtKMDW->setText(QStringLiteral("110201019")); // no code starts with it: the row stays
     EXPECT_EQ(currentCode(*w), QStringLiteral("110201"));
     // A change of book reloads and applies the text again.
     host.reply(QStringLiteral("Account_QN_GetData"), 0,
@@ -183,7 +215,7 @@ TEST_F(KmsxWindow, FailuresAreReportedUnderTheirCaptions)
 {
     host.reply(QStringLiteral("TSYSINFO_GetBook"), -1, {}, QStringLiteral("账套表不可用"));
     host.reply(QStringLiteral("DicClass_List"), -1, {}, QStringLiteral("证券类别不可用"));
-    host.reply(QStringLiteral("TMXFS_GetData"), -1, {}, QString());  // no text: no message
+    host.reply(QStringLiteral("TMXFS_GetData"), -1, {}, QString()); // no text: no message
     host.reply(QStringLiteral("Exchange_List_Enum2"), -1, {}, QStringLiteral("币种不可用"));
     host.reply(QStringLiteral("TDICTIONARY_GetName"), 0, QStringLiteral("<RECORDSET><oops"));
     host.reply(QStringLiteral("Account_QN_GetData"), -1, {}, QString());
@@ -251,7 +283,8 @@ TEST_F(KmsxWindow, ViewOpensTheEditorOnTheCurrentRow)
     ActionList::updateAllLists();
     w->ListFrame->acOpen->trigger();
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("KMSXEditForm")});
-    EXPECT_EQ(host.lastParam("Account_QN_GetRecord"), QStringLiteral("<Param ztbh=\"9999\" code=\"110201\"/>"));
+    EXPECT_EQ(host.lastParam("Account_QN_GetRecord"),
+              QStringLiteral("<Param ztbh=\"9999\" code=\"110201\"/>"));
     EXPECT_EQ(shownCode, QStringLiteral("110201"));
     EXPECT_FALSE(okVisible);
     EXPECT_EQ(Tool_KMSX_Edit::EditMode, 1);
@@ -265,16 +298,16 @@ protected:
     void TearDown() override { qnlib::setSaveFileHandler({}); }
     void answerSave(const QString &fileName)
     {
-        qnlib::setSaveFileHandler([this, fileName](QWidget *, const QString &name, const QString &filter,
-                                                   const QString &suffix) {
-            asked << name << filter << suffix;
-            return fileName;
-        });
+        qnlib::setSaveFileHandler(
+            [this, fileName](QWidget *, const QString &name, const QString &filter, const QString &suffix) {
+                asked << name << filter << suffix;
+                return fileName;
+            });
     }
     QTemporaryDir dir;
     QStringList asked;
 };
-}  // namespace
+} // namespace
 
 TEST_F(KmsxExports, ScriptButtonWritesTheBookAndComesBackToTheRow)
 {
@@ -282,7 +315,8 @@ TEST_F(KmsxExports, ScriptButtonWritesTheBookAndComesBackToTheRow)
     w->edtKMDW->setText(QStringLiteral("110201"));
     const QString path = dir.filePath(QStringLiteral("9999_taccount_qn.sql"));
     answerSave(path);
-    const QList<QVariantList> raw = {accountRow({{"L_ZTBH", 9999}}), accountRow({{"VC_CODE", "110201"}, {"L_ZTBH", 9999}})};
+    const QList<QVariantList> raw = {accountRow({{"L_ZTBH", 9999}}),
+                                     accountRow({{"VC_CODE", "110201"}, {"L_ZTBH", 9999}})};
     host.reply(QStringLiteral("Account_QN_GetRawData"), 0, accountXml(raw));
     host.reply(QStringLiteral("Account_QN_GetData"), 0, accountXml(sampleRows()));
     w->ToolButton10->click();
@@ -291,7 +325,7 @@ TEST_F(KmsxExports, ScriptButtonWritesTheBookAndComesBackToTheRow)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), kmsx::buildScript(QStringLiteral("9999"), accountRecordset(raw)));
-    EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_GetData")).size(), 2);  // reloaded
+    EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_GetData")).size(), 2); // reloaded
     EXPECT_EQ(currentCode(*w), QStringLiteral("110201"));
     EXPECT_FALSE(qnfa::isWaitFormShown());
     EXPECT_EQ(boxes.count(), 0);

@@ -28,7 +28,7 @@ struct LookupData
 inline void answerDictionaries(testsupport::ScriptedHost &host, const LookupData &data = {})
 {
 #ifdef KMSX_HOST_LIBRARY_DIR
-    qnfa::setHostLibraryPath(QStringLiteral(KMSX_HOST_LIBRARY_DIR));  // where qnCommon is found
+    qnfa::setHostLibraryPath(QStringLiteral(KMSX_HOST_LIBRARY_DIR)); // where qnCommon is found
 #endif
     host.setFallback([data](const testsupport::ScriptedHost::Call &call, QVariant &result, QString &error) {
         if (call.service != QLatin1String("Host_Dictionary")) {
@@ -36,7 +36,8 @@ inline void answerDictionaries(testsupport::ScriptedHost &host, const LookupData
             return -1;
         }
         const bool markets = call.param.contains(QStringLiteral("交易市场"));
-        result = pairsXml(QStringLiteral("VC_CODE"), QStringLiteral("VC_NAME"), markets ? data.markets : data.currencies);
+        result = pairsXml(QStringLiteral("VC_CODE"), QStringLiteral("VC_NAME"),
+                          markets ? data.markets : data.currencies);
         return 0;
     });
 }
@@ -44,10 +45,12 @@ inline void answerDictionaries(testsupport::ScriptedHost &host, const LookupData
 // Queues what TKMSXForm asks while it is created, in its order.
 inline void queueFormCreate(testsupport::ScriptedHost &host, const LookupData &data = {})
 {
-    host.reply(QStringLiteral("TSYSINFO_GetBook"), 0, pairsXml(QStringLiteral("l_id"), QStringLiteral("vc_name"), data.books));
+    host.reply(QStringLiteral("TSYSINFO_GetBook"), 0,
+               pairsXml(QStringLiteral("l_id"), QStringLiteral("vc_name"), data.books));
     host.reply(QStringLiteral("DicClass_List"), 0,
                pairsXml(QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), data.securityKinds));
-    host.reply(QStringLiteral("TMXFS_GetData"), 0, pairsXml(QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), data.detailMethods));
+    host.reply(QStringLiteral("TMXFS_GetData"), 0,
+               pairsXml(QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), data.detailMethods));
     host.reply(QStringLiteral("Exchange_List_Enum2"), 0,
                pairsXml(QStringLiteral("VC_GJBM"), QStringLiteral("VC_NAME"), data.currencies));
     host.reply(QStringLiteral("TDICTIONARY_GetName"), 0,
@@ -60,7 +63,8 @@ inline void queueFormCreate(testsupport::ScriptedHost &host, const LookupData &d
 inline void queueEditorCreate(testsupport::ScriptedHost &host, const QString &rowXml = {}, int ztmb = 0,
                               const QList<int> &levels = {4, 2, 2}, const LookupData &data = {})
 {
-    host.reply(QStringLiteral("TMXFS_GetData"), 0, pairsXml(QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), data.detailMethods));
+    host.reply(QStringLiteral("TMXFS_GetData"), 0,
+               pairsXml(QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), data.detailMethods));
     host.reply(QStringLiteral("DicClass_List"), 0,
                pairsXml(QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), data.securityKinds));
     host.reply(QStringLiteral("TDICTIONARY_GetName"), 0,
@@ -69,11 +73,11 @@ inline void queueEditorCreate(testsupport::ScriptedHost &host, const QString &ro
     QList<QVariantList> rows;
     for (int l : levels)
         rows << QVariantList{l};
-    host.reply(QStringLiteral("TLEVELDEFS_GetLength"), 0,
-               testsupport::xmlFor({testsupport::field(QStringLiteral("l_length"), qnfa::DataType::Integer)}, rows));
-    if (!rowXml.isEmpty())
-        host.reply(QStringLiteral("Account_QN_GetRecord"), 0, rowXml);
+    host.reply(
+        QStringLiteral("TLEVELDEFS_GetLength"), 0,
+        testsupport::xmlFor({testsupport::field(QStringLiteral("l_length"), qnfa::DataType::Integer)}, rows));
+    if (!rowXml.isEmpty()) host.reply(QStringLiteral("Account_QN_GetRecord"), 0, rowXml);
     answerDictionaries(host, data);
 }
 
-}  // namespace kmsxtest
+} // namespace kmsxtest

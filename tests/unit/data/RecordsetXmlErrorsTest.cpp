@@ -50,6 +50,9 @@ TEST(RecordsetXmlErrors, BadInputIsRefusedWithAReasonAndLeavesTheRecordsetAlone)
         {"bad utf-8", doc("<ROW VC_NAME=\"\xC3\x28\"/>"), "UTF-8"},
         {"unknown entity", doc(R"(<ROW VC_NAME="a &nbsp; b"/>)"), "实体"},
         {"other element in rows", doc(R"(<ROW L_BH="1"/><ITEM/>)"), "<ITEM>"},
+        {"attribute that is no name",
+         R"(<RECORDSET><FIELDS><FIELD Name="a=b" DataType="3"/></FIELDS><ROWDATA><ROW a=b="1"/></ROWDATA></RECORDSET>)",
+         "没有名为 a 的字段"},
         {"truncated", good.left(good.size() - 12), "格式错误"},
         {"truncated in a row", good.left(good.indexOf("VC_NAME=") + 10), "格式错误"},
     };

@@ -238,15 +238,22 @@ TEST(RecordsetXml, LargeTableRoundTrip)
 // Rows may be written in any of XML's ways; each reads the same.
 TEST(RecordsetXml, RowMarkupVariantsReadAlike)
 {
-    const QByteArray head = R"(<?xml version="1.0"?><RECORDSET><FIELDS><FIELD Name="A" DataType="3"/>)"
-                            R"(<FIELD Name="B" DataType="202"/><FIELD Name="LONG_FIELD_NAME_X" DataType="202"/></FIELDS>)";
-    const QByteArray plain = head + R"(<ROWDATA><ROW A="1" B="x"/><ROW B="" LONG_FIELD_NAME_X="长"/></ROWDATA></RECORDSET>)";
+    const QByteArray head =
+        R"(<?xml version="1.0"?><RECORDSET><FIELDS><FIELD Name="A" DataType="3"/>)"
+        R"(<FIELD Name="B" DataType="202"/><FIELD Name="LONG_FIELD_NAME_X" DataType="202"/></FIELDS>)";
+    const QByteArray plain =
+        head + R"(<ROWDATA><ROW A="1" B="x"/><ROW B="" LONG_FIELD_NAME_X="长"/></ROWDATA></RECORDSET>)";
     const QList<QByteArray> variants = {
-        head + "<ROWDATA >\n\t<ROW  A = '1'\tB=\"x\" />\r\n<ROW B='' LONG_FIELD_NAME_X='长'></ROW></ROWDATA ></RECORDSET>",
-        head + "<ROWDATA><!-- rows --><ROW B=\"x\" A=\"1\"><!-- one --></ROW>\n<ROW LONG_FIELD_NAME_X=\"&#x957F;\" B=\"\"/></ROWDATA></RECORDSET>",
-        head + "<ROWDATA><ROW A=\"1\" B=\"x\">  </ROW><?pi here?><ROW B=\"\" LONG_FIELD_NAME_X=\"长\"/></ROWDATA></RECORDSET>",
-        head + "<ROWDATA><ROW A=\"1\" B=\"x\"/>text<ROW B=\"\" LONG_FIELD_NAME_X=\"长\"/></ROWDATA></RECORDSET>",
-        head + "<ROWDATA><ROW a=\"1\" b=\"x\"/><ROW b=\"\" long_field_name_x=\"长\"/></ROWDATA><!-- </ROWDATA> --></RECORDSET>",
+        head + "<ROWDATA >\n\t<ROW  A = '1'\tB=\"x\" />\r\n<ROW B='' LONG_FIELD_NAME_X='长'></ROW></ROWDATA "
+               "></RECORDSET>",
+        head + "<ROWDATA><!-- rows --><ROW B=\"x\" A=\"1\"><!-- one --></ROW>\n<ROW "
+               "LONG_FIELD_NAME_X=\"&#x957F;\" B=\"\"/></ROWDATA></RECORDSET>",
+        head + "<ROWDATA><ROW A=\"1\" B=\"x\">  </ROW><?pi here?><ROW B=\"\" "
+               "LONG_FIELD_NAME_X=\"长\"/></ROWDATA></RECORDSET>",
+        head +
+            "<ROWDATA><ROW A=\"1\" B=\"x\"/>text<ROW B=\"\" LONG_FIELD_NAME_X=\"长\"/></ROWDATA></RECORDSET>",
+        head + "<ROWDATA><ROW a=\"1\" b=\"x\"/><ROW b=\"\" long_field_name_x=\"长\"/></ROWDATA><!-- "
+               "</ROWDATA> --></RECORDSET>",
     };
     Recordset expected;
     ASSERT_TRUE(readRecordsetXml(plain.constData(), plain.size(), expected));
@@ -257,4 +264,25 @@ TEST(RecordsetXml, RowMarkupVariantsReadAlike)
         ASSERT_TRUE(readRecordsetXml(xml.constData(), xml.size(), rs, &error)) << error.toStdString();
         expectSameCells(expected, rs);
     }
+}
+
+TEST(RecordsetXml, WideTablesKeepTheirNulls)
+{
+    QList<FieldDef> fields;
+    for (int f = 0; f < 70; ++f)
+        fields << fieldOf(QStringLiteral("F%1").arg(f).toLatin1().constData(),
+                          f % 2 ? DataType::Integer : DataType::VarWChar);
+    Recordset rs(fields);
+    for (int r = 0; r < 300; ++r) {
+        int row = rs.appendRow();
+        for (int f = 0; f < 70; ++f)
+            if ((r + f) % 3) rs.setText(row, f, QString::number(r * f));
+    }
+    expectSameCells(rs, roundTrip(rs));
+    QByteArray xml = writeRecordsetXml(rs);
+    xml.replace("<ROW F1=", "<ROW F68=\"1\" F1="); // row 0 gives F68 twice (F68 comes later too)
+    Recordset out;
+    QString error;
+    EXPECT_FALSE(readRecordsetXml(xml.constData(), xml.size(), out, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("第1行: 字段 F68 出现了两次"))) << error.toStdString();
 }

@@ -24,8 +24,8 @@ protected:
     {
         if (kmsxtest::pythonWithOpenpyxl().isEmpty())
             GTEST_SKIP() << "python3 with openpyxl is needed to read the workbook back";
-        model.setHorizontalHeaderLabels({QStringLiteral("科目代码"), QStringLiteral("名称"), QStringLiteral("隐藏"),
-                                         QStringLiteral("投资类型")});
+        model.setHorizontalHeaderLabels({QStringLiteral("科目代码"), QStringLiteral("名称"),
+                                         QStringLiteral("隐藏"), QStringLiteral("投资类型")});
         const QList<QStringList> rows = {{"1102", "交易性金融资产", "x", "可供交易"},
                                          {"0101", "O'Neil \"基金\" <&>", "y", ""},
                                          {"1002", "银行存款", "z", "持有到期"}};
@@ -50,8 +50,7 @@ protected:
         EXPECT_TRUE(action.exportTo(path, &why)) << why.toStdString();
         XlsxSheet sheet;
         EXPECT_TRUE(kmsxtest::readXlsx(path, sheet, &why)) << why.toStdString();
-        if (error)
-            *error = why;
+        if (error) *error = why;
         return sheet;
     }
 
@@ -60,7 +59,7 @@ protected:
     QTableView view;
     qnfa::TRepExportExcel action;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ExportExcel, WritesWhatTheGridShowsUnderATitleRow)
 {
@@ -88,7 +87,7 @@ TEST_F(ExportExcel, FollowsSortOrderColumnMovesAndHiddenRows)
     view.setColumnHidden(2, true);
     proxy.sort(0, Qt::AscendingOrder);
     view.horizontalHeader()->moveSection(3, 0);
-    view.setRowHidden(1, true);  // "1102" after sorting
+    view.setRowHidden(1, true); // "1102" after sorting
     const XlsxSheet s = exported();
     ASSERT_EQ(s.rows.size(), 3);
     EXPECT_EQ(s.rows.at(0), (QStringList{"投资类型", "科目代码", "名称"}));
@@ -121,7 +120,7 @@ TEST_F(ExportExcel, ActionAsksForTheFileAndReportsFailures)
     EXPECT_EQ(boxes.last().flags, 16);
     EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("missing")));
 
-    answer.clear();  // cancelled
+    answer.clear(); // cancelled
     action.trigger();
     EXPECT_EQ(boxes.count(), 1);
     qnlib::setSaveFileHandler({});
@@ -135,7 +134,7 @@ TEST_F(ExportExcel, ReplacesAnExistingFileOnlyWithACompleteWorkbook)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old contents");
     }
-    QTableView empty;  // no model: nothing to export, the old file stays
+    QTableView empty; // no model: nothing to export, the old file stays
     qnfa::TRepExportExcel none;
     none.setGrid(&empty);
     QString error;
@@ -148,5 +147,5 @@ TEST_F(ExportExcel, ReplacesAnExistingFileOnlyWithACompleteWorkbook)
     XlsxSheet s;
     ASSERT_TRUE(kmsxtest::readXlsx(path, s, &error)) << error.toStdString();
     EXPECT_EQ(s.rows.value(1).value(0), QStringLiteral("1102"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
 }

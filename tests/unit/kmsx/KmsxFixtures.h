@@ -19,6 +19,7 @@ qnfa::Recordset accountRecordset(const QList<QVariantList> &rows);
 QString accountXml(const QList<QVariantList> &rows);
 
 // Recordset XML of two text columns, one row per pair.
-QString pairsXml(const QString &keyField, const QString &textField, const QList<QPair<QString, QString>> &rows);
+QString pairsXml(const QString &keyField, const QString &textField,
+                 const QList<QPair<QString, QString>> &rows);
 
-}  // namespace kmsxtest
+} // namespace kmsxtest

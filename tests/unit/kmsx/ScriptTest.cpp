@@ -12,15 +12,17 @@
 using namespace kmsxtest;
 
 namespace {
-const QByteArray Insert =
-    "insert into taccount_qn (VC_CODE, VC_NAME_QN, L_SCLB, L_ZQLB, L_ZQLBMX1, L_ZQLBMX2, L_ZTBH, L_MXBZ, VC_MXFS, "
-    "L_ZDZJ, VC_CBDYGZ, VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, VC_CBDYGL, VC_YWMS, "
-    "VC_CBDYZYJ, L_QSSD, L_TZLX, VC_FZHS, VC_CBDYJZZB, VC_CPLXBZW, VC_JDFX, VC_CBDYLXSDS, VC_CBDYGZSDS, L_CCFL)";
+const QByteArray Insert = "insert into taccount_qn (VC_CODE, VC_NAME_QN, L_SCLB, L_ZQLB, L_ZQLBMX1, "
+                          "L_ZQLBMX2, L_ZTBH, L_MXBZ, VC_MXFS, "
+                          "L_ZDZJ, VC_CBDYGZ, VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, "
+                          "VC_CBDYLX, VC_CBDYGL, VC_YWMS, "
+                          "VC_CBDYZYJ, L_QSSD, L_TZLX, VC_FZHS, VC_CBDYJZZB, VC_CPLXBZW, VC_JDFX, "
+                          "VC_CBDYLXSDS, VC_CBDYGZSDS, L_CCFL)";
 
 QByteArray header(const char *book)
 {
-    return QByteArray("/*\r\nselect * from taccount_qn where l_ztbh = ") + book
-           + " order by l_ztbh,vc_code;\r\n*/\r\n\r\nDELETE from taccount_qn where l_ztbh = " + book + " ;\r\n";
+    return QByteArray("/*\r\nselect * from taccount_qn where l_ztbh = ") + book +
+           " order by l_ztbh,vc_code;\r\n*/\r\n\r\nDELETE from taccount_qn where l_ztbh = " + book + " ;\r\n";
 }
 
 // The values line of the script for one row, without its line end.
@@ -30,14 +32,15 @@ QByteArray valuesLine(const QVariantList &row)
     const QList<QByteArray> lines = script.split('\n');
     return lines.size() >= 9 ? lines.at(7).chopped(1) : QByteArray();
 }
-}  // namespace
+} // namespace
 
 TEST(KmsxScript, WorkedExampleGivesTheDocumentedFile)
 {
     const QByteArray script = kmsx::buildScript(QStringLiteral("1"), accountRecordset({accountRow()}));
-    const QByteArray values = qnfa::toAnsi(QStringLiteral(
-        "values ('1102', '交易性金融资产', 1, 2, 0, 0, 1, 1, '', 0, '', '0000000000', 'CNY', '1', 1, 1, '0', '', '', "
-        "'000000', '', null, 2, '', '', '000000', '10', '', '', 0);"));
+    const QByteArray values =
+        qnfa::toAnsi(QStringLiteral("values ('1102', '交易性金融资产', 1, 2, 0, 0, 1, 1, '', 0, '', "
+                                    "'0000000000', 'CNY', '1', 1, 1, '0', '', '', "
+                                    "'000000', '', null, 2, '', '', '000000', '10', '', '', 0);"));
     EXPECT_EQ(script, header("1") + "\r\n" + Insert + "\r\n" + values + "\r\n");
 }
 
@@ -54,11 +57,13 @@ TEST(KmsxScript, ValuesFollowTheQuotingAndNullRules)
     {
         const char *what;
         QHash<QString, QVariant> changes;
-        const char *expectedPart;  // must occur in the values line (GB18030)
+        const char *expectedPart; // must occur in the values line (GB18030)
     };
     const QList<Case> cases = {
         {"quote doubled", {{"VC_NAME_QN", "O'Neil's 基金"}}, "'O''Neil''s 基金'"},
-        {"null text gives empty quotes", {{"VC_FZHS", QVariant()}, {"VC_CBDYGZ", QVariant()}}, ", 0, '', '0000000000'"},
+        {"null text gives empty quotes",
+         {{"VC_FZHS", QVariant()}, {"VC_CBDYGZ", QVariant()}},
+         ", 0, '', '0000000000'"},
         {"settlement speed written bare", {{"L_QSSD", 1}}, "'', 1, 2, ''"},
         {"negative direction", {{"L_DKFX", -1}}, "'1', -1, 1, '0'"},
         {"null number other than L_QSSD is null too", {{"L_CCFL", QVariant()}}, "'', null);"},
@@ -80,8 +85,7 @@ TEST(KmsxScript, NumberColumnsHoldingTextNeverBecomeStatementText)
     auto line = [&](const QString &sclb) {
         QVariantList row = accountRow();
         for (QVariant &v : row)
-            if (v.isValid())
-                v = v.toString();
+            if (v.isValid()) v = v.toString();
         row[2] = sclb;
         const QByteArray s = kmsx::buildScript(QStringLiteral("1"), testsupport::recordsetFor(fields, {row}));
         return qnfa::fromAnsi(s.split('\n').at(7));
@@ -89,7 +93,8 @@ TEST(KmsxScript, NumberColumnsHoldingTextNeverBecomeStatementText)
     EXPECT_TRUE(line(QStringLiteral("-12")).startsWith("values ('1102', '交易性金融资产', -12, 2,"));
     EXPECT_TRUE(line(QStringLiteral("1.50")).contains("', 1.50, 2,"));
     EXPECT_TRUE(line(QStringLiteral("")).contains("', null, 2,"));
-    EXPECT_TRUE(line(QStringLiteral("1); delete from tbook; --")).contains("', '1); delete from tbook; --', 2,"));
+    EXPECT_TRUE(
+        line(QStringLiteral("1); delete from tbook; --")).contains("', '1); delete from tbook; --', 2,"));
     EXPECT_TRUE(line(QStringLiteral("1'x")).contains("', '1''x', 2,"));
 }
 
@@ -98,7 +103,8 @@ TEST(KmsxScript, TextIsGb18030WithoutByteOrderMark)
     // 交 is GBK (BD BB); 㐀 (U+3400) and 𠮷 (U+20BB7) are outside GBK and take four bytes each;
     // the bytes are GB18030's as Python's codec gives them.
     const QString name = QStringLiteral("交㐀𠮷€");
-    const QByteArray script = kmsx::buildScript(QStringLiteral("1"), accountRecordset({accountRow({{"VC_NAME_QN", name}})}));
+    const QByteArray script =
+        kmsx::buildScript(QStringLiteral("1"), accountRecordset({accountRow({{"VC_NAME_QN", name}})}));
     EXPECT_TRUE(script.startsWith("/*\r\n"));
     EXPECT_TRUE(script.contains("'\xBD\xBB\x81\x39\xEE\x39\x95\x34\xB2\x35\xA2\xE3'"));
     EXPECT_TRUE(script.contains(qnfa::toAnsi(name)));
@@ -146,7 +152,8 @@ TEST(KmsxScript, UnwritableFileIsReportedWithTheSystemReason)
         for (int i = 0; i < 2000; ++i)
             rows << accountRow({{"VC_CODE", QString::number(10000000 + i)}});
         error.clear();
-        EXPECT_FALSE(kmsx::writeScriptFile(QStringLiteral("/dev/full"), QStringLiteral("1"), accountRecordset(rows), &error));
+        EXPECT_FALSE(kmsx::writeScriptFile(QStringLiteral("/dev/full"), QStringLiteral("1"),
+                                           accountRecordset(rows), &error));
         EXPECT_FALSE(error.isEmpty());
     }
 #endif

@@ -24,7 +24,7 @@ bool hasOpenpyxl(const QString &python)
     p.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
-}  // namespace
+} // namespace
 
 QString pythonWithOpenpyxl()
 {
@@ -34,8 +34,7 @@ QString pythonWithOpenpyxl()
             candidates << qEnvironmentVariable("IMPLDESK_PYTHON");
         candidates << QStringLiteral("/usr/bin/python3") << QStringLiteral("python3");
         for (const QString &c : candidates)
-            if (hasOpenpyxl(c))
-                return c;
+            if (hasOpenpyxl(c)) return c;
         return QString();
     }();
     return found;
@@ -71,4 +70,4 @@ bool readXlsx(const QString &fileName, XlsxSheet &sheet, QString *error)
     return true;
 }
 
-}  // namespace kmsxtest
+} // namespace kmsxtest
