@@ -131,16 +131,22 @@ void BM_XlsxWriteLimit(benchmark::State &state)
     GridRig rig(int(state.range(0)));
     DBGridEh *grid = rig.frame->DBGridEh1;
     const int rows = rig.frame->dataSet()->recordCount(), cols = grid->columnCount();
-    std::vector<std::string> titles, cells;
+    std::vector<std::string> titles;
+    std::string texts;            // every cell's UTF-8 text with its terminating zero, row by row
+    std::vector<uint32_t> starts; // where each cell's text begins; a cell without text is skipped
     std::vector<double> widths;
     for (int c = 0; c < cols; ++c) {
         titles.push_back(grid->column(c)->title().toStdString());
         widths.push_back((grid->columnWidth(c) - 5) / 7.0);
     }
-    cells.reserve(size_t(rows) * cols);
+    starts.reserve(size_t(rows) * cols);
     for (int r = 1; r <= rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            cells.push_back(grid->column(c)->displayText(r).toStdString());
+        for (int c = 0; c < cols; ++c) {
+            const std::string t = grid->column(c)->displayText(r).toStdString();
+            starts.push_back(t.empty() ? UINT32_MAX : uint32_t(texts.size()));
+            if (!t.empty())
+                texts.append(t.c_str(), t.size() + 1);
+        }
     const std::string title = TKMSXForm::caption().toStdString();
     const QByteArray path = QFile::encodeName(workDir().filePath(QStringLiteral("limit.xlsx")));
     const QByteArray tmp = QFile::encodeName(QDir::tempPath());
@@ -163,8 +169,8 @@ void BM_XlsxWriteLimit(benchmark::State &state)
         size_t i = 0;
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c, ++i)
-                if (!cells[i].empty())
-                    worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(c), cells[i].c_str(), cell);
+                if (starts[i] != UINT32_MAX)
+                    worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(c), texts.data() + starts[i], cell);
         if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("workbook_close failed");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

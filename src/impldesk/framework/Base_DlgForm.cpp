@@ -129,7 +129,13 @@ QIcon TBaseDialogForm::cancelGlyph()
 
 void TBaseDialogForm::setClientSize(int width, int height)
 {
-    resize(width, height);
+    if (!m_sizeFixed) {
+        resize(width, height);
+        return;
+    }
+    // Shown already: the size stays fixed, at least what the layout needs.
+    const QSize wanted(width, height);
+    setFixedSize(layout() ? wanted.expandedTo(layout()->minimumSize()) : wanted);
 }
 
 void TBaseDialogForm::FormCreate()
@@ -214,6 +220,11 @@ void TBaseDialogForm::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         if (!m_created) FormCreate();
+        if (!m_sizeFixed) {
+            // A dialog border: the user does not resize it (the layout has applied its minimum).
+            setFixedSize(size());
+            m_sizeFixed = true;
+        }
         centreOnMainWindow();
         FormShow();
     }

@@ -55,7 +55,8 @@ public:
     // The tab position ArrangeTabOrder gave a control; -1 when it gave none.
     static int TabOrder(const QWidget *control);
 
-    // The client area size a descendant's layout asks for (the dialog is not resizable by the user).
+    // The client area size a descendant's layout asks for. From the first show on the size is fixed
+    // (the dialog is not resizable by the user); a later call changes the fixed size.
     void setClientSize(int width, int height);
 
     // The dialog font: "宋体" (or the installed CJK font) at the given pixel size.
@@ -72,4 +73,5 @@ protected:
 private:
     Ui::TBaseDialogForm *ui;
     bool m_created = false;
+    bool m_sizeFixed = false;
 };

@@ -3,6 +3,7 @@
 #include <qnfa/Dllinterface.h>
 
 #include <QString>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -99,11 +100,10 @@ template <bool DoubleQuotes> char *AnsiEncoder::writeImpl(QStringView text, char
             p += n;
             continue;
         }
-        uint32_t packed = m_bytes[c];
-        for (int i = m_length[c]; i > 0; --i) {
-            *w++ = char(packed & 0xFF);
-            packed >>= 8;
-        }
+        // Up to four bytes at once: the room for this code unit holds four.
+        const uint32_t packed = qToLittleEndian(m_bytes[c]);
+        std::memcpy(w, &packed, 4);
+        w += m_length[c];
         ++p;
     }
     return w;

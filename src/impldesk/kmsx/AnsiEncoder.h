@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Text to the system's ANSI code page (GB18030: the same bytes as GBK for every GBK character) for
 // files written in bulk. Gives the bytes qnfa::toAnsi gives, from a table built once from the same
@@ -50,15 +53,29 @@ private:
     // Four ASCII code units, none a quote, as four bytes; false (nothing written) otherwise.
     static bool narrow4(const char16_t *p, char *w)
     {
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
         uint64_t x;
         std::memcpy(&x, p, 8);
         const uint64_t q = x ^ 0x0027002700270027ULL;
         if ((x & 0xFF80FF80FF80FF80ULL) || ((q - 0x0001000100010001ULL) & ~q & 0x8000800080008000ULL))
             return false;
+#if defined(__SSE2__)
+        const __m128i v = _mm_cvtsi64_si128(qint64(x));
+        const uint32_t b = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+#else
         const uint32_t b =
             uint32_t((x & 0xFF) | ((x >> 8) & 0xFF00) | ((x >> 16) & 0xFF0000) | ((x >> 24) & 0xFF000000));
+#endif
         std::memcpy(w, &b, 4);
         return true;
+#else
+        for (int i = 0; i < 4; ++i)
+            if (p[i] >= 0x80 || p[i] == u'\'')
+                return false;
+        for (int i = 0; i < 4; ++i)
+            w[i] = char(p[i]);
+        return true;
+#endif
     }
     char *writeRest(QStringView text, char *w, bool doubleQuotes) const;
     template <bool DoubleQuotes> char *writeImpl(QStringView text, char *w) const;

@@ -281,6 +281,13 @@ void TKMSXForm::DisableActionUpdate(QObject *Sender)
 void TKMSXForm::ToolButton10Click()
 {
     const QString book = CurrentBook();
+    // The book id stands bare in the script's statements: only a whole number may.
+    if (!kmsx::isScriptBookId(book)) {
+        qnlib::qnMsgBox(book.isEmpty() ? QStringLiteral("请先选择账套")
+                                       : QStringLiteral("账套编号“%1”不是整数，不能写成SQL脚本").arg(book),
+                        QStringLiteral("导出SQL脚本"), qnlib::MB_ICONEXCLAMATION);
+        return;
+    }
     SaveDialog1.FileName = book + QStringLiteral("_taccount_qn");
     const QString fileName =
         qnlib::getSaveFileName(this, SaveDialog1.FileName, SaveDialog1.Filter, SaveDialog1.DefaultExt);

@@ -186,21 +186,18 @@ void ScriptRowWriter::gather(int first, int count) const
                     texts[r] = m_copies.back();
                 }
             }
-            for (int r = 0; r < count; ++r) {
+            for (int r = 0; r < count; ++r)
                 m_blockUnits += size_t(texts[r].size());
-#if defined(__GNUC__)
-                // Rows are written across the columns, but a column's texts lie together: asking for
-                // them here, column by column, keeps the writing from waiting on memory.
-                if (!texts[r].isEmpty()) __builtin_prefetch(texts[r].data());
-#endif
-            }
             break;
         }
     }
 }
 
-// The caller has made room for the cell.
-char *ScriptRowWriter::writeCell(const Source &s, size_t cell, char *w) const
+// The caller has made room for the cell. Inlined into the row loop: it runs for every cell.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline char *ScriptRowWriter::writeCell(const Source &s, size_t cell, char *w) const
 {
     switch (s.how) {
     case Emit::Absent:
@@ -264,9 +261,21 @@ QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs)
     return QByteArray(buffer.data(), qsizetype(buffer.size()));
 }
 
+bool isScriptBookId(const QString &bookId)
+{
+    bool ok = false;
+    bookId.toLongLong(&ok);
+    return ok && bookId == bookId.trimmed() && !bookId.startsWith(QLatin1Char('+'));
+}
+
 bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs,
                      QString *error)
 {
+    if (!isScriptBookId(bookId)) {
+        if (error)
+            *error = QStringLiteral("账套编号“%1”不是整数").arg(bookId);
+        return false;
+    }
     QFile file(fileName);
     auto fail = [&] {
         if (error) *error = file.errorString();

@@ -104,8 +104,12 @@ private:
 // The whole script for the recordset's rows, in their order.
 QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs);
 
+// True for a book id that may stand bare in the script: a whole number.
+bool isScriptBookId(const QString &bookId);
+
 // Creates (or empties) the file and writes the script into it as it is built. On failure returns
-// false with the system's reason in *error; what was written before stays in the file.
+// false with the system's reason in *error; what was written before stays in the file. A book id
+// that is no whole number is refused before the file is touched.
 bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs,
                      QString *error = nullptr);
 

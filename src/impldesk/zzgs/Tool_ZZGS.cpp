@@ -91,6 +91,9 @@ TZZGSForm::TZZGSForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui::TZ
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setImages(ZZGSFrame->ImageList);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // The bar is exactly as high as its buttons: no frame, margins or spacing of its own.
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; }"));
+    ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->setFixedHeight(53);
     ToolBar1->addButton(ZZGSFrame->acAdd, QStringLiteral("tbtnAdd"));
     ToolBar1->addButton(ZZGSFrame->acEdit, QStringLiteral("tbtnEdit"));
@@ -280,10 +283,10 @@ void TZZGSForm::ZTComboBoxChange()
 void TZZGSForm::ZZGSFrameRefresh(qnfa::DataSet *&ADataSet)
 {
     if (ZTComboBox->currentIndex() < 0) return;
+    // One multi-argument fill: the host's texts never meet a later placeholder.
     const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzlx=\"%3\"/>")
-                              .arg(qnfa::xmlAttrEscape(ZTComboBox->Value()))
-                              .arg(FCurItemID)
-                              .arg(qnfa::xmlAttrEscape(FCurPzlx));
+                              .arg(qnfa::xmlAttrEscape(ZTComboBox->Value()), QString::number(FCurItemID),
+                                   qnfa::xmlAttrEscape(FCurPzlx));
     QVariant result;
     if (!callService(QStringLiteral("Account_QN_ZZGS"), param, QStringLiteral("获取转账公式列表"), result))
         return;

@@ -290,14 +290,24 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
     return true;
 }
 
+namespace {
+// A key element as text. The new-formula dialog hands its number over as a floating-point
+// value; it prints as the whole number (100000, never "1e+05").
+QString keyText(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::Double) return QString::number(qint64(v.toDouble()));
+    return v.toString();
+}
+} // namespace
+
 bool ShowZZGSItemsForm(const QVariant &Key)
 {
     const QVariantList key = Key.toList();
     if (key.size() < 3) return false;
     const QString param =
         QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzlx=\"%3\"/>")
-            .arg(qnfa::xmlAttrEscape(key.at(0).toString()), qnfa::xmlAttrEscape(key.at(1).toString()),
-                 qnfa::xmlAttrEscape(key.at(2).toString()));
+            .arg(qnfa::xmlAttrEscape(keyText(key.at(0))), qnfa::xmlAttrEscape(keyText(key.at(1))),
+                 qnfa::xmlAttrEscape(keyText(key.at(2))));
     QVariant result;
     QString error;
     if (callService(QStringLiteral("Account_QN_ZZGS"), param, result, error) < 0) {

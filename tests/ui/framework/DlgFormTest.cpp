@@ -87,6 +87,13 @@ TEST(BaseDialogForm, LayoutButtonsAndFont)
     EXPECT_FALSE(dlg.LabelTitle->isVisible());
     EXPECT_FALSE(dlg.ImageTool->isVisible());
     EXPECT_FALSE(dlg.Bevel1->isVisible());
+
+    EXPECT_EQ(dlg.size(), QSize(429, 322));
+    EXPECT_EQ(dlg.minimumSize(), dlg.size()) << "the user cannot resize the dialog";
+    EXPECT_EQ(dlg.maximumSize(), dlg.size());
+    dlg.setClientSize(500, 330); // a descendant that sizes itself after the first show
+    EXPECT_EQ(dlg.size(), QSize(500, 330));
+    EXPECT_EQ(dlg.maximumSize(), dlg.size());
 }
 
 TEST(BaseDialogForm, EscAndCancelRejectOkHasNoResultOfItsOwn)

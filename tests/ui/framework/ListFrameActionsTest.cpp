@@ -202,3 +202,44 @@ TEST(ListFrameZOrder, FrameBroughtToTheFrontAnswersTheCommonShortcuts)
     EXPECT_EQ(refreshedFirst, 1);
     EXPECT_EQ(refreshedSecond, 1);
 }
+
+TEST_F(ListFrameTest, KeysReachTheOwnersHooksFromTheGrid)
+{
+    QStringList calls;
+    frame->setOnAddNode([&](QVariant &) {
+        calls << QStringLiteral("add");
+        return false;
+    });
+    frame->setOnEditNode([&](const QVariant &) {
+        calls << QStringLiteral("edit");
+        return false;
+    });
+    frame->setOnDelNode([&](const QVariant &) {
+        calls << QStringLiteral("del");
+        return false;
+    });
+    load();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    grid->setFocus();
+    frame->ActionList1->updateActions();
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QString hook;
+    } cases[] = {
+        {Qt::Key_Insert, {}, QStringLiteral("add")},
+        {Qt::Key_F2, {}, QStringLiteral("edit")},
+        {Qt::Key_Delete, {}, QStringLiteral("del")},
+    };
+    for (const auto &c : cases) {
+        calls.clear();
+        QTest::keyClick(grid, c.key, c.mods);
+        EXPECT_EQ(calls, QStringList{c.hook}) << c.hook.toStdString();
+    }
+    const int before = refreshes;
+    QTest::keyClick(grid, Qt::Key_F5);
+    EXPECT_EQ(refreshes, before + 1) << "F5 reloads";
+}

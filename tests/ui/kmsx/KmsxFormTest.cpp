@@ -392,3 +392,22 @@ TEST_F(KmsxExports, ExcelButtonExportsTheShownTexts)
     EXPECT_EQ(s.freezePanes, QStringLiteral("A3"));
     EXPECT_EQ(boxes.count(), 0);
 }
+
+TEST_F(KmsxExports, ScriptNeedsABookWhoseIdIsANumber)
+{
+    LookupData data;
+    data.books = {{"1 or 1=1", "来历不明的账套"}, {"2", "博时价值增长混合基金"}};
+    auto w = open({}, data);
+    answerSave(dir.filePath(QStringLiteral("x.sql")));
+    w->ToolButton10->click();  // no book chosen
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("请先选择账套"));
+    host.reply(QStringLiteral("Account_QN_GetData"), 0, accountXml({}));
+    w->cbZT->setCurrentIndex(0);
+    w->ToolButton10->click();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().caption, QStringLiteral("导出SQL脚本"));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_GetRawData")).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.sql"))));
+}

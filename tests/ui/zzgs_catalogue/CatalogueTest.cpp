@@ -77,6 +77,7 @@ TEST_F(Catalogue, BookRequestCarriesTheTemplateOptionAndFillsTheSelector)
         EXPECT_EQ(form->ZTComboBox->count(), 2);
         EXPECT_EQ(form->ZTComboBox->currentText(), QStringLiteral("1_华夏成长证券投资基金"));
         EXPECT_EQ(form->ZTComboBox->Value(), QStringLiteral("1"));
+        EXPECT_FALSE(form->ZTComboBox->isEditable()) << "a drop-down list: no text to type over";
         EXPECT_TRUE(params(List).isEmpty()) << "selecting the first book does not load the list";
         EXPECT_EQ(form->objectName(), QStringLiteral("ZZGSForm"));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("转账公式管理"));

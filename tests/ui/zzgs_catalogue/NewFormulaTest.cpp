@@ -40,6 +40,7 @@ TEST_F(NewFormula, TheDialogOffersTheVoucherTypesWithOthersPreselected)
     EXPECT_EQ(dialog.PzlxComboBox->count(), 3);
     EXPECT_EQ(dialog.PzlxComboBox->Value(), QStringLiteral("99"));
     EXPECT_EQ(dialog.PzlxComboBox->currentText(), QStringLiteral("其他凭证"));
+    EXPECT_FALSE(dialog.PzlxComboBox->isEditable()) << "a drop-down list";
     EXPECT_EQ(params(QStringLiteral("Host_Dictionary")),
               QStringList{QStringLiteral("<Param Class=\"凭证分类\"/>")});
     EXPECT_TRUE(dialog.PanelHead->isHidden());

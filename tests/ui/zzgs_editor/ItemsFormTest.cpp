@@ -156,6 +156,19 @@ TEST_F(ZzgsItemsForm, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
     }
 }
 
+// The new-formula dialog hands the number over as a floating-point value; round numbers must
+// not go out in exponent form.
+TEST_F(ZzgsItemsForm, ANewFormulasNumberGoesOutAsAWholeNumber)
+{
+    scriptOpening();
+    modal.cancel();
+    EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{QStringLiteral("7"), 100000.0, QStringLiteral("02")}));
+    EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS")),
+              QStringLiteral("<Param FundID=\"7\" ItemID=\"100000\" Pzlx=\"02\"/>"));
+    EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_Items")),
+              QStringLiteral("<Param FundID=\"7\" ItemID=\"100000\"/>"));
+}
+
 TEST_F(ZzgsItemsForm, NoWindowWhenTheFormulaCannotBeRead)
 {
     struct Case

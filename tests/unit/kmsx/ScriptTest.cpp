@@ -1,4 +1,5 @@
 #include "KmsxFixtures.h"
+#include "kmsx/AnsiEncoder.h"
 #include "kmsx/Tool_KMSX_Script.h"
 #include "support/RecordsetBuilder.h"
 
@@ -142,6 +143,12 @@ TEST(KmsxScript, UnwritableFileIsReportedWithTheSystemReason)
 {
     QTemporaryDir dir;
     QString error;
+    // A book id that is no whole number would stand bare in the statements: nothing is written.
+    const QString path = dir.filePath(QStringLiteral("x.sql"));
+    EXPECT_FALSE(kmsx::writeScriptFile(path, QStringLiteral("1 or 1=1"), accountRecordset({}), &error));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(kmsx::isScriptBookId(QString()));
+    EXPECT_TRUE(kmsx::isScriptBookId(QStringLiteral("9999")));
     EXPECT_FALSE(kmsx::writeScriptFile(dir.filePath(QStringLiteral("no/such/dir/x.sql")), QStringLiteral("1"),
                                        accountRecordset({accountRow()}), &error));
     EXPECT_FALSE(error.isEmpty());
@@ -157,4 +164,30 @@ TEST(KmsxScript, UnwritableFileIsReportedWithTheSystemReason)
         EXPECT_FALSE(error.isEmpty());
     }
 #endif
+}
+
+TEST(KmsxScript, BulkEncoderGivesTheCodecsBytesForEveryCharacter)
+{
+    QString all;
+    for (char32_t c = 1; c <= 0xFFFF; ++c)
+        if (c < 0xD800 || c > 0xDFFF)
+            all.append(QChar(char16_t(c)));
+    all += QStringLiteral("𠮷😀'x'");
+    QByteArray bulk;
+    AnsiEncoder::instance().append(all, bulk);
+    EXPECT_EQ(bulk, qnfa::toAnsi(all));
+    // ASCII runs of every length with a quote or a Chinese character at every place.
+    for (int length = 0; length <= 12; ++length) {
+        for (int at = -1; at < length; ++at) {
+            for (const QChar special : {QChar(u'\''), QChar(u'基')}) {
+                QString text = QString(length, QLatin1Char('7'));
+                if (at >= 0)
+                    text[at] = special;
+                QByteArray quoted;
+                AnsiEncoder::instance().appendQuoted(text, quoted);
+                EXPECT_EQ(quoted, qnfa::toAnsi(QString(text).replace(QLatin1Char('\''), QLatin1String("''"))))
+                    << length << " " << at;
+            }
+        }
+    }
 }
