@@ -257,6 +257,12 @@ bool Reader::readStructure(pugi::xml_node root, pugi::xml_node &rowdata)
     if (std::strcmp(root.name(), "RECORDSET") != 0)
         return fail(QStringLiteral("记录集 XML 的根元素是 <%1>，应为 <RECORDSET>")
                         .arg(QString::fromUtf8(root.name())));
+    // pugixml lets text or further elements follow the root; a well-formed document has none, and
+    // a second recordset glued on would otherwise be dropped without a word.
+    for (pugi::xml_node n = root.parent().first_child(); n; n = n.next_sibling())
+        if (n != root && (n.type() == pugi::node_element || n.type() == pugi::node_pcdata ||
+                          n.type() == pugi::node_cdata))
+            return fail(QStringLiteral("记录集 XML 格式错误：根元素 <RECORDSET> 之外还有内容"));
     pugi::xml_node fields;
     for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling()) {
         if (n.type() != pugi::node_element) continue;

@@ -241,7 +241,9 @@ void SortGridByColumn(DBGridEh *Grid, const QString &FieldName)
         if (c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0) marker = marker == 2 ? 1 : 2;
         ascending = marker == 2;
     }
-    ds->setSort(FieldName + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    // A sort the dataset refuses (a column name its sort syntax cannot express) leaves the rows and
+    // the markers as they were, so the markers never claim an order the rows are not in.
+    if (!ds->setSort(FieldName + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")))) return;
     for (DBGridColumnEh *c : Grid->columns())
         c->setTitleSortMarker(
             c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0 ? (ascending ? 2 : 1) : 0);

@@ -186,6 +186,36 @@ TEST(SortGridByColumn, IgnoresWhatItCannotSort)
     EXPECT_TRUE(closed.sort().isEmpty());
 }
 
+TEST(SortGridByColumn, ARefusedSortLeavesRowsAndMarkersAsTheyWere)
+{
+    using namespace qnfa;
+    FieldDef a, odd;
+    a.name = QStringLiteral("a");
+    a.dataType = DataType::Integer;
+    odd.name = QStringLiteral("coalesce(b, 0)"); // an unnamed expression column of a query
+    odd.dataType = DataType::Integer;
+    Recordset rs({a, odd});
+    for (int v : {2, 1, 3}) {
+        const int r = rs.appendRow();
+        rs.setValue(r, 0, v);
+        rs.setValue(r, 1, -v);
+    }
+    DataSet data;
+    data.setRecordset(rs);
+    DataSource source;
+    source.setDataSet(&data);
+    DBGridEh grid;
+    grid.setDataSource(&source);
+    DBGridColumnEh *ca = grid.addColumn(a.name);
+    DBGridColumnEh *codd = grid.addColumn(odd.name);
+    SortGridByColumn(&grid, a.name);
+    ASSERT_EQ(data.sort(), QStringLiteral("a ASC"));
+    SortGridByColumn(&grid, odd.name);
+    EXPECT_EQ(data.sort(), QStringLiteral("a ASC"));
+    EXPECT_EQ(ca->titleSortMarker(), 2) << "the rows are still in the order of a";
+    EXPECT_EQ(codd->titleSortMarker(), 0);
+}
+
 TEST(FindMenuItemPath, FindsCreatesAndRefuses)
 {
     QMenu menu;
