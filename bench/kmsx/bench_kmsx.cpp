@@ -157,7 +157,9 @@ void BM_XlsxWriteLimit(benchmark::State &state)
         options.use_zip64 = LXW_TRUE;
         lxw_workbook *book = workbook_new_opt(path.constData(), &options);
         lxw_worksheet *ws = workbook_add_worksheet(book, title.c_str());
-        lxw_format *cell = workbook_add_format(book);
+        lxw_format *cell = workbook_add_format(book);  // the export's cells carry an alignment too
+        format_set_align(cell, LXW_ALIGN_LEFT);
+        format_set_align(cell, LXW_ALIGN_VERTICAL_CENTER);
         lxw_format *head = workbook_add_format(book);
         format_set_bold(head);
         for (int c = 0; c < cols; ++c)

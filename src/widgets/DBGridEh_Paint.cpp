@@ -252,9 +252,11 @@ void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int logica
         if (c->titleEllipsis())
             text = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
         int align = int(c->titleAlignment() & Qt::AlignHorizontal_Mask);
-        // A title wider than its column keeps its beginning readable.
-        if (painter->fontMetrics().horizontalAdvance(text) > textRect.width())
+        // A title wider than its column gives up its padding first, then keeps its beginning readable.
+        if (painter->fontMetrics().horizontalAdvance(text) > textRect.width()) {
+            textRect.adjust(-2, 0, 2, 0);
             align = Qt::AlignLeft;
+        }
         painter->drawText(textRect,
                           (align ? align : Qt::AlignHCenter) | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }

@@ -55,6 +55,8 @@ TEST(RecordsetXmlErrors, BadInputIsRefusedWithAReasonAndLeavesTheRecordsetAlone)
          "没有名为 a 的字段"},
         {"truncated", good.left(good.size() - 12), "格式错误"},
         {"truncated in a row", good.left(good.indexOf("VC_NAME=") + 10), "格式错误"},
+        {"second recordset after the first", good + doc(R"(<ROW L_BH="3"/>)"), "之外还有内容"},
+        {"element after the root", good + "<X/>", "之外还有内容"},
     };
     for (const BadCase &c : cases) {
         SCOPED_TRACE(c.what);
