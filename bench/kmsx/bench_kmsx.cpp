@@ -144,8 +144,7 @@ void BM_XlsxWriteLimit(benchmark::State &state)
         for (int c = 0; c < cols; ++c) {
             const std::string t = grid->column(c)->displayText(r).toStdString();
             starts.push_back(t.empty() ? UINT32_MAX : uint32_t(texts.size()));
-            if (!t.empty())
-                texts.append(t.c_str(), t.size() + 1);
+            if (!t.empty()) texts.append(t.c_str(), t.size() + 1);
         }
     const std::string title = TKMSXForm::caption().toStdString();
     const QByteArray path = QFile::encodeName(workDir().filePath(QStringLiteral("limit.xlsx")));
@@ -157,7 +156,7 @@ void BM_XlsxWriteLimit(benchmark::State &state)
         options.use_zip64 = LXW_TRUE;
         lxw_workbook *book = workbook_new_opt(path.constData(), &options);
         lxw_worksheet *ws = workbook_add_worksheet(book, title.c_str());
-        lxw_format *cell = workbook_add_format(book);  // the export's cells carry an alignment too
+        lxw_format *cell = workbook_add_format(book); // the export's cells carry an alignment too
         format_set_align(cell, LXW_ALIGN_LEFT);
         format_set_align(cell, LXW_ALIGN_VERTICAL_CENTER);
         lxw_format *head = workbook_add_format(book);
@@ -172,7 +171,8 @@ void BM_XlsxWriteLimit(benchmark::State &state)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c, ++i)
                 if (starts[i] != UINT32_MAX)
-                    worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(c), texts.data() + starts[i], cell);
+                    worksheet_write_string(ws, lxw_row_t(r + 2), lxw_col_t(c), texts.data() + starts[i],
+                                           cell);
         if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("workbook_close failed");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -70,8 +70,7 @@ private:
         return true;
 #else
         for (int i = 0; i < 4; ++i)
-            if (p[i] >= 0x80 || p[i] == u'\'')
-                return false;
+            if (p[i] >= 0x80 || p[i] == u'\'') return false;
         for (int i = 0; i < 4; ++i)
             w[i] = char(p[i]);
         return true;

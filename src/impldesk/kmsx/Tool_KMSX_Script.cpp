@@ -197,7 +197,8 @@ void ScriptRowWriter::gather(int first, int count) const
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
-inline char *ScriptRowWriter::writeCell(const Source &s, size_t cell, char *w) const
+inline char *
+ScriptRowWriter::writeCell(const Source &s, size_t cell, char *w) const
 {
     switch (s.how) {
     case Emit::Absent:
@@ -272,8 +273,7 @@ bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa:
                      QString *error)
 {
     if (!isScriptBookId(bookId)) {
-        if (error)
-            *error = QStringLiteral("账套编号“%1”不是整数").arg(bookId);
+        if (error) *error = QStringLiteral("账套编号“%1”不是整数").arg(bookId);
         return false;
     }
     QFile file(fileName);

@@ -101,8 +101,11 @@ TEST_F(KmsxWindow, CreationAsksTheHostInOrderAndPreselectsTheTemplateBook)
     EXPECT_EQ(host.lastParam("DicClass_List"), QStringLiteral("<Param DicClassFlag = \"10205\"/>"));
     EXPECT_EQ(host.lastParam("TMXFS_GetData"), QString());
     EXPECT_EQ(host.lastParam("Account_QN_GetData"), QStringLiteral("<Param FundID=\"9999\"/>"));
-    for (const ScriptedHost::Call &c : host.calls())
-        if (c.service != QLatin1String("Host_Dictionary")) EXPECT_TRUE(c.ansi) << c.service.toStdString();
+    for (const ScriptedHost::Call &c : host.calls()) {
+        if (c.service != QLatin1String("Host_Dictionary")) {
+            EXPECT_TRUE(c.ansi) << c.service.toStdString();
+        }
+    }
     EXPECT_EQ(w->cbZT->count(), 2);
     EXPECT_EQ(w->cbZT->currentText(), QStringLiteral("基金模板账套"));
     EXPECT_EQ(w->CurrentBook(), QStringLiteral("9999"));
@@ -399,7 +402,7 @@ TEST_F(KmsxExports, ScriptNeedsABookWhoseIdIsANumber)
     data.books = {{"1 or 1=1", "来历不明的账套"}, {"2", "博时价值增长混合基金"}};
     auto w = open({}, data);
     answerSave(dir.filePath(QStringLiteral("x.sql")));
-    w->ToolButton10->click();  // no book chosen
+    w->ToolButton10->click(); // no book chosen
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("请先选择账套"));
     host.reply(QStringLiteral("Account_QN_GetData"), 0, accountXml({}));

@@ -170,8 +170,7 @@ TEST(KmsxScript, BulkEncoderGivesTheCodecsBytesForEveryCharacter)
 {
     QString all;
     for (char32_t c = 1; c <= 0xFFFF; ++c)
-        if (c < 0xD800 || c > 0xDFFF)
-            all.append(QChar(char16_t(c)));
+        if (c < 0xD800 || c > 0xDFFF) all.append(QChar(char16_t(c)));
     all += QStringLiteral("𠮷😀'x'");
     QByteArray bulk;
     AnsiEncoder::instance().append(all, bulk);
@@ -181,8 +180,7 @@ TEST(KmsxScript, BulkEncoderGivesTheCodecsBytesForEveryCharacter)
         for (int at = -1; at < length; ++at) {
             for (const QChar special : {QChar(u'\''), QChar(u'基')}) {
                 QString text = QString(length, QLatin1Char('7'));
-                if (at >= 0)
-                    text[at] = special;
+                if (at >= 0) text[at] = special;
                 QByteArray quoted;
                 AnsiEncoder::instance().appendQuoted(text, quoted);
                 EXPECT_EQ(quoted, qnfa::toAnsi(QString(text).replace(QLatin1Char('\''), QLatin1String("''"))))
