@@ -2,6 +2,8 @@
 
 #include "CellCodec.h"
 
+#include <algorithm>
+
 namespace qnfa::detail {
 
 namespace {
@@ -129,6 +131,8 @@ private:
     Token m_tok;
     QString m_error;
     int m_errPos = 0;
+    int m_nesting = 0;
+    static constexpr int kMaxDepth = 1000;
 
     void advance() { m_tok = m_lex.next(); }
     std::unique_ptr<FilterNode> fail(const QString &why)
@@ -144,8 +148,11 @@ private:
     {
         auto n = std::make_unique<FilterNode>();
         n->kind = k;
+        n->depth = 1 + std::max(l ? l->depth : 0, r ? r->depth : 0);
         n->left = std::move(l);
         n->right = std::move(r);
+        // Parsing, evaluating and freeing recurse along the tree: a bound keeps the stack safe.
+        if (n->depth > kMaxDepth) return fail(QStringLiteral("筛选条件过于复杂（超过 %1 层）").arg(kMaxDepth));
         return n;
     }
 
@@ -172,6 +179,17 @@ private:
         return l;
     }
     std::unique_ptr<FilterNode> factor()
+    {
+        if (isWord(m_tok, "not") || m_tok.type == Token::LParen) {
+            if (++m_nesting > kMaxDepth)
+                return fail(QStringLiteral("筛选条件过于复杂（超过 %1 层）").arg(kMaxDepth));
+            auto inner = nested();
+            --m_nesting;
+            return inner;
+        }
+        return predicate();
+    }
+    std::unique_ptr<FilterNode> nested()
     {
         if (isWord(m_tok, "not")) {
             advance();

@@ -33,6 +33,7 @@ struct FilterNode
     CellConst value;
     std::u16string pattern;
     std::unique_ptr<FilterNode> left, right;
+    int depth = 1; // levels of the tree below and including this node
 };
 
 // Null with the reason in *error when the text is no valid filter for these fields.

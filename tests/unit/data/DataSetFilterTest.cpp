@@ -164,3 +164,30 @@ TEST(DataSetFilter, AnyTextIsEitherAFilterOrRefused)
         }
     }
 }
+
+// Deeply nested or very long conditions are refused with a reason instead of exhausting the stack.
+TEST(DataSetFilter, OverlyDeepTextIsRefusedNotACrash)
+{
+    Recordset rs = links();
+    DataSet ds;
+    ds.setRecordset(rs);
+    const int n = 200000;
+    QString chain;
+    for (int i = 0; i < n; ++i)
+        chain += (i ? QStringLiteral(" or l_hh = ") : QStringLiteral("l_hh = ")) + QString::number(i % 3);
+    const QString parens = QString(n, QLatin1Char('(')) + QStringLiteral("l_hh = 1") + QString(n, QLatin1Char(')'));
+    QString nots;
+    for (int i = 0; i < n; ++i)
+        nots += QStringLiteral("not ");
+    nots += QStringLiteral("l_hh = 1");
+    for (const QString &text : {chain, parens, nots}) {
+        EXPECT_FALSE(ds.setFilter(text));
+        EXPECT_TRUE(ds.lastError().contains(QStringLiteral("过于复杂"))) << ds.lastError().toStdString();
+    }
+    // Filters of an ordinary size still work, nested or chained.
+    QString some = QStringLiteral("l_hh = 9");
+    for (int i = 0; i < 300; ++i)
+        some = QStringLiteral("(") + some + QStringLiteral(" or l_hh = 2)");
+    EXPECT_TRUE(ds.setFilter(some)) << ds.lastError().toStdString();
+    EXPECT_EQ(ds.recordCount(), 1);
+}
