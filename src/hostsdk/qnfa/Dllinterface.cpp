@@ -93,8 +93,12 @@ QString fromAnsi(const QByteArray &bytes)
     return ansiCodec()->toUnicode(bytes);
 }
 
-QString xmlAttrEscape(const QString &text)
+namespace {
+enum class XmlPlace { Attribute, AttributeKeepApostrophe, Text };
+
+QString xmlEscape(const QString &text, XmlPlace place)
 {
+    const bool attribute = place != XmlPlace::Text;
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
@@ -109,18 +113,23 @@ QString xmlAttrEscape(const QString &text)
             out += QLatin1String("&gt;");
             break;
         case '"':
-            out += QLatin1String("&quot;");
+            if (attribute) out += QLatin1String("&quot;");
+            else out += c;
             break;
         case '\'':
-            out += QLatin1String("&apos;");
+            if (place == XmlPlace::Attribute) out += QLatin1String("&apos;");
+            else out += c;
             break;
         // A raw tab or line break inside an attribute is read back as a blank; as character
-        // references they survive, so multi-line formulas reach the host intact.
+        // references they survive, so multi-line formulas reach the host intact. A raw CR is
+        // read back as LF anywhere.
         case '\t':
-            out += QLatin1String("&#9;");
+            if (attribute) out += QLatin1String("&#9;");
+            else out += c;
             break;
         case '\n':
-            out += QLatin1String("&#10;");
+            if (attribute) out += QLatin1String("&#10;");
+            else out += c;
             break;
         case '\r':
             out += QLatin1String("&#13;");
@@ -131,6 +140,22 @@ QString xmlAttrEscape(const QString &text)
         }
     }
     return out;
+}
+} // namespace
+
+QString xmlAttrEscape(const QString &text)
+{
+    return xmlEscape(text, XmlPlace::Attribute);
+}
+
+QString xmlAttrEscapeKeepApostrophe(const QString &text)
+{
+    return xmlEscape(text, XmlPlace::AttributeKeepApostrophe);
+}
+
+QString xmlTextEscape(const QString &text)
+{
+    return xmlEscape(text, XmlPlace::Text);
 }
 
 QString sqlQuote(const QString &text)

@@ -39,6 +39,10 @@ QNFA_EXPORT QString fromAnsi(const QByteArray &bytes);
 // Attribute text for XML parameter templates: & < > " ' become entity references, tab, LF and CR
 // character references (so that they are not read back as blanks).
 QNFA_EXPORT QString xmlAttrEscape(const QString &text);
+// The same without touching the apostrophe, for templates whose readers expect it as typed.
+QNFA_EXPORT QString xmlAttrEscapeKeepApostrophe(const QString &text);
+// Element text: & < > as entity references, CR as a character reference; quotes, tabs and LF as typed.
+QNFA_EXPORT QString xmlTextEscape(const QString &text);
 // Text for SQL literals: each single quote doubled.
 QNFA_EXPORT QString sqlQuote(const QString &text);
 

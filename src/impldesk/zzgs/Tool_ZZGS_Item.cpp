@@ -28,46 +28,6 @@ constexpr int kDesignClientWidth = 1073;
 // The dialog's outer height is its client height plus the frame of the design (602 - 554).
 constexpr int kFrameHeight = 48;
 
-// XML text with the five special characters as entity references; line ends and tabs in an
-// attribute as character references, so a parser gives them back instead of blanks.
-QString escaped(const QString &text, bool attribute)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += attribute ? QLatin1String("&quot;") : QLatin1String("\"");
-            break;
-        case '\'':
-            out += attribute ? QLatin1String("&apos;") : QLatin1String("'");
-            break;
-        case '\t':
-            out += attribute ? QLatin1String("&#9;") : QLatin1String("\t");
-            break;
-        case '\n':
-            out += attribute ? QLatin1String("&#10;") : QLatin1String("\n");
-            break;
-        case '\r':
-            out += QLatin1String("&#13;");
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
-}
-
 // The request text of a one-element document: <Param a="1" b="2"/> or <Param ...>text</Param>.
 QString xmlText(const pugi::xml_document &doc)
 {
@@ -75,10 +35,10 @@ QString xmlText(const pugi::xml_document &doc)
     QString out = QLatin1Char('<') + QString::fromUtf8(root.name());
     for (const pugi::xml_attribute a : root.attributes())
         out += QLatin1Char(' ') + QString::fromUtf8(a.name()) + QLatin1String("=\"") +
-               escaped(QString::fromUtf8(a.value()), true) + QLatin1Char('"');
+               qnfa::xmlAttrEscape(QString::fromUtf8(a.value())) + QLatin1Char('"');
     const QString text = QString::fromUtf8(root.text().get());
     if (text.isEmpty()) return out + QLatin1String("/>");
-    return out + QLatin1Char('>') + escaped(text, false) + QLatin1String("</") +
+    return out + QLatin1Char('>') + qnfa::xmlTextEscape(text) + QLatin1String("</") +
            QString::fromUtf8(root.name()) + QLatin1Char('>');
 }
 

@@ -23,42 +23,6 @@ QString trimText(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-// Attribute text that the host reads back exactly: the XML specials as entities, and line breaks
-// and tabs as character references (a parser turns them into blanks otherwise).
-QString attrText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '"':
-            out += QLatin1String("&quot;");
-            break;
-        case '\r':
-            out += QLatin1String("&#13;");
-            break;
-        case '\n':
-            out += QLatin1String("&#10;");
-            break;
-        case '\t':
-            out += QLatin1String("&#9;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void setCodeLook(QPlainTextEdit *edit)
 {
     QFont f(QStringLiteral("Courier New"));
@@ -128,7 +92,8 @@ bool TZZGSConditionForm::SaveCondition()
             .arg(FFundID)
             .arg(FItemID)
             .arg(FPzh)
-            .arg(attrText(trimText(EDT_SM->toPlainText())), attrText(trimText(Edt_CONDITION->toPlainText())));
+            .arg(qnfa::xmlAttrEscapeKeepApostrophe(trimText(EDT_SM->toPlainText())),
+                 qnfa::xmlAttrEscapeKeepApostrophe(trimText(Edt_CONDITION->toPlainText())));
     QVariant result;
     QString error;
     if (qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), param, result, error) < 0) {
