@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 #include "PluginLoader.h"
-#include "ToolNavPanel.h"
+#include <qnlib/ToolNavPanel.h>
 #include "ui_MainWindow.h"
 
 #include <qnlib/Qniniutils.h>
@@ -82,7 +82,7 @@ QWidget *MainWindow::openTool(const QString &toolName)
         sub->show();
         ui->mdiArea->setActiveSubWindow(sub);
         // Inside the frame the window leaves its navigation panel to the host.
-        if (IToolNavPanel *nav = toolNavPanel(w)) nav->RefreshNavPanel();
+        if (IToolNavPanel *nav = qnlib::toolNavPanel(w)) nav->RefreshNavPanel();
     } else {
         w->show();
         w->raise();

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <qnlib/ToolNavPanel.h>
+
 class QComboBox;
 class QSplitter;
 class QSplitterHandle;
@@ -24,18 +26,6 @@ namespace Ui {
 class TZZGSForm;
 }
 
-// The navigation panel of the transfer-formula window, for hosts that show it in a place of their
-// own: GetNavPanel hides the splitter and hands over the book selector with the voucher-type tree;
-// RefreshNavPanel rebuilds the tree. The host never frees the window through it.
-class IToolNavPanel
-{
-public:
-    virtual ~IToolNavPanel() = default;
-    virtual QWidget *GetNavPanel() = 0;
-    virtual void RefreshNavPanel() = 0;
-};
-#define IToolNavPanel_iid "{49ABFB68-728E-467A-95FF-FA0C042DD4B4}"
-Q_DECLARE_INTERFACE(IToolNavPanel, IToolNavPanel_iid)
 
 // A node of the voucher-type tree: the type's code ("0" for the root "全部") and the item code
 // (always "0"), also held in the item's data roles so that any code can read them.
