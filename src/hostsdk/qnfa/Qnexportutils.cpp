@@ -13,7 +13,9 @@
 #include <QHeaderView>
 #include <QTemporaryFile>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -325,17 +327,16 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
         target.exists() ? target.permissions()
                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                               QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (target.exists() && !QFile::remove(target.absoluteFilePath())) {
+    // One step that replaces the old workbook (rename over it), so that a failure leaves it as it was.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tempName.toStdU16String()),
+                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
+    if (ec) {
         dropTemp();
-        return fail(QStringLiteral("无法替换文件“%1”：文件正在使用或没有写权限")
-                        .arg(QDir::toNativeSeparators(fileName)));
+        return fail(QStringLiteral("无法写入文件“%1”：%2")
+                        .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(ec.message())));
     }
-    QFile moved(tempName);
-    if (!moved.rename(target.absoluteFilePath())) {
-        const QString why = moved.errorString();
-        dropTemp();
-        return fail(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), why));
-    }
+    QFile moved(target.absoluteFilePath());
     moved.setPermissions(permissions);
     return true;
 }

@@ -149,3 +149,23 @@ TEST_F(ExportExcel, ReplacesAnExistingFileOnlyWithACompleteWorkbook)
     EXPECT_EQ(s.rows.value(1).value(0), QStringLiteral("1102"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no temporary left
 }
+
+TEST_F(ExportExcel, AReplacementThatFailsLeavesWhatWasThere)
+{
+    // A folder in the workbook's place cannot be replaced: the export fails and the folder with its
+    // contents is as it was, with no temporary file left beside it.
+    const QString path = dir.filePath(QStringLiteral("taken.xlsx"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));
+    {
+        QFile f(QDir(path).filePath(QStringLiteral("keep.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    QString error;
+    EXPECT_FALSE(action.exportTo(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile kept(QDir(path).filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
