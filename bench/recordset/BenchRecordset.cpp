@@ -130,8 +130,9 @@ void BM_DataSetSortByName(benchmark::State &state)
 }
 
 // The find dialog's narrowing: walk from the last row to the first and delete what fails, one
-// deleteRecord at a time, beside one deleteRecords call for the same rows.
-void BM_DataSetDeleteWalk(benchmark::State &state)
+// deleteRecord at a time, beside one deleteRecords call for the same rows. Each run starts from a
+// freshly read dataset (untimed) and deletes the rows whose L_MXBZ is 0.
+template <typename Narrow> void runDeleteBenchmark(benchmark::State &state, Narrow narrow)
 {
     const QByteArray &xml = documentOf(int(state.range(0)));
     for (auto _ : state) {
@@ -142,29 +143,28 @@ void BM_DataSetDeleteWalk(benchmark::State &state)
         ds.setRecordset(rs);
         const int mx = ds.fieldIndex(QStringLiteral("L_MXBZ"));
         state.ResumeTiming();
+        narrow(ds, mx);
+    }
+}
+
+void BM_DataSetDeleteWalk(benchmark::State &state)
+{
+    runDeleteBenchmark(state, [](qnfa::DataSet &ds, int mx) {
         ds.disableControls();
         for (ds.last(); !ds.bof(); ds.prior())
             if (ds.fieldValue(mx).toInt() == 0) ds.deleteRecord();
         ds.enableControls();
-    }
+    });
 }
 
 void BM_DataSetDeleteRecords(benchmark::State &state)
 {
-    const QByteArray &xml = documentOf(int(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        qnfa::Recordset rs;
-        qnfa::readRecordsetXml(xml.constData(), xml.size(), rs);
-        qnfa::DataSet ds;
-        ds.setRecordset(rs);
-        const int mx = ds.fieldIndex(QStringLiteral("L_MXBZ"));
-        state.ResumeTiming();
+    runDeleteBenchmark(state, [](qnfa::DataSet &ds, int mx) {
         QList<int> failing;
         for (int r = 1; r <= ds.recordCount(); ++r)
             if (ds.value(r, mx).toInt() == 0) failing << r;
         ds.deleteRecords(failing);
-    }
+    });
 }
 
 } // namespace
