@@ -162,10 +162,12 @@ INSERT INTO tzdyzzszz (l_bh, l_ztbh, vc_sm, vc_sql, vc_name, l_xh, vc_ywbm, vc_p
  where a.l_ztbh = vvztbh and a.d_ywrq = vvcmake and a.c_ywlb = ''L'' group by a.vc_zqdm, a.l_sclb',
  '债券收息', 2, 'L', 'vc_zqdm,en_lx', '', '3', '', '', NULL),
 (901, 9999, '管理费计提(模板)',
- 'select sum(c.en_zcjz) * vvglfl / 365 as en_glf from tzcjz c where c.l_ztbh = vvztbh and c.d_rq = vvmake',
+ 'select sum(c.en_zcjz * f.en_glfl) / 365 as en_glf from tzcjz c join tjjfl f on f.l_ztbh = c.l_ztbh
+ where c.l_ztbh = vvztbh and c.d_rq = vvmake',
  '管理费', 1, 'GLF', 'en_glf', '', '6', '', '', NULL),
 (902, 9999, '托管费计提(模板)',
- 'select sum(c.en_zcjz) * vvtgfl / 365 as en_tgf from tzcjz c where c.l_ztbh = vvztbh and c.d_rq = vvmake',
+ 'select sum(c.en_zcjz * f.en_tgfl) / 365 as en_tgf from tzcjz c join tjjfl f on f.l_ztbh = c.l_ztbh
+ where c.l_ztbh = vvztbh and c.d_rq = vvmake',
  '托管费', 2, 'TGF', 'en_tgf', '', '6', '', '', NULL),
 (901, 3, '管理费计提(模板)', '', '管理费', 3, 'GLF', '', '', '6', '', '', 9999),
 (902, 2, '托管费计提(模板)', '', '托管费', 3, 'TGF', '', '', '6', '', '', 9999);

@@ -26,6 +26,10 @@ qnfa::Recordset buildRecordset(const ColumnRows &data, const QList<qnfa::FieldDe
 
 sqlite3 *rawHandle(const QSqlDatabase &db); // null when db is no open SQLite connection
 
+// Adds the SQL functions the formulas of a fund-accounting host use (to_date, to_char, nvl) to a
+// connection; false with SQLite's text in *error. SqliteFunctions.cpp.
+bool registerSqlFunctions(sqlite3 *db, QString *error);
+
 struct ScriptOutcome
 {
     qint64 changes = 0;   // rows inserted, updated or deleted

@@ -120,6 +120,7 @@ bool SqliteServiceProvider::open(const QString &dbPath, bool seedDemo, QString *
     if (!raw) {
         why = QStringLiteral("不是 SQLite 连接");
     } else if (!rawExec(raw, "PRAGMA foreign_keys = ON", &why)) {
+    } else if (!detail::registerSqlFunctions(raw, &why)) {
     } else {
         const int version = intPragma(raw, "PRAGMA user_version");
         const int tables =

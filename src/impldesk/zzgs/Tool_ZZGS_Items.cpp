@@ -100,6 +100,7 @@ TZZGSItemsForm::TZZGSItemsForm(QWidget *parent) : QDialog(parent), ui(new Ui::TZ
     createActions();
     setupItemsList();
     setupLinksList();
+    setupPreview();
     FormCreate();
 }
 

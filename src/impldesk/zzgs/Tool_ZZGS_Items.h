@@ -117,6 +117,24 @@ public:
     void DBGrid_ItemsGetCellParams(DBGridColumnEh *Column, QFont &AFont, QColor &AFontColor,
                                    QColor &Background, GridDrawState State);
 
+    // Data browsing (Tool_ZZGS_Items_Query.cpp): the main SQL's rows for a chosen book and date,
+    // and the flow-to-voucher SQL's rows for the selected one of them. Nothing is written.
+    void Act_QueryExecute();
+    void SQLDataAfterScroll(qnfa::DataSet *DataSet);
+    void DBGridEh_SQLDataTitleBtnClick(DBGridColumnEh *Column);
+    qnfa::DataSet *sqlDataSet() const { return m_sqlData; } // none before the first preview
+    qnfa::DataSet *lsDataSet() const { return m_lsData; }
+    QString PreparedFCSQL() const { return FPreparedFCSQL; }
+    // A formula's SQL with vvztbh, vvmake and vvcmake replaced for the book and the date (yyyymmdd).
+    static QString PrepareSQL(const QString &Sql, const QString &Ztbh, const QString &Date);
+    // The flow-to-voucher SQL with every :COLUMN replaced by that column's value in the current
+    // row of DataSet: null, a quoted text or a bare number.
+    static QString FillRowPlaceholders(const QString &Sql, const qnfa::DataSet &DataSet);
+    // The Query envelope that carries a statement to the host.
+    static QString QueryEnvelope(const QString &Sql);
+    // Result-grid widths: text columns at most 120, numeric ones at most 80, never below the title.
+    static void FitResultColumns(DBGridEh *Grid);
+
     void done(int r) override;
 
 protected:
@@ -138,6 +156,9 @@ private:
     PzCondition GetPzCondition(int Pzh);
     void reportConditionError(const QString &error);
     QString formulaText(const char *field) const;
+    void setupPreview();
+    bool runPreviewQuery(const QString &Sql, const QString &Caption, qnfa::Recordset &Rows);
+    static void bindResult(qnfa::DataSet *DataSet, DBGridEh *Grid, const qnfa::Recordset &Rows);
 
     Ui::TZZGSItemsForm *ui;
     int FFundID = 0;
@@ -148,6 +169,8 @@ private:
     QString FPreparedFCSQL;
     qnfa::DataSet *m_items = nullptr;
     qnfa::DataSet *m_links = nullptr;
+    qnfa::DataSet *m_sqlData = nullptr; // lst_sqldata's rows, from the first preview on
+    qnfa::DataSet *m_lsData = nullptr;  // lst_lsdata's rows
     bool m_inItemsDataChange = false;
     // Conditions fetched during one paint event of the entries grid (a new paint fetches anew).
     QHash<int, PzCondition> m_paintConditions;

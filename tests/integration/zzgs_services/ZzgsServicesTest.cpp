@@ -60,7 +60,9 @@ TEST_F(ZzgsHost, SharedFormulaShowsTheTextsOfItsTextBook)
     ASSERT_EQ(one.rowCount(), 1);
     EXPECT_EQ(cell(one, 0, "L_ZTBH"), QStringLiteral("3"));
     EXPECT_EQ(cell(one, 0, "l_sqltype"), QStringLiteral("9999"));
-    EXPECT_TRUE(cell(one, 0, "VC_SQL").contains(QStringLiteral("vvglfl")));
+    EXPECT_EQ(cell(one, 0, "VC_SQL"),
+              scalar(QStringLiteral("SELECT vc_sql FROM tzdyzzszz WHERE l_ztbh = 9999 AND l_bh = 901")).toString());
+    EXPECT_FALSE(cell(one, 0, "VC_SQL").isEmpty());
 
     const qnfa::Recordset own = rows(
         call(QStringLiteral("Account_QN_ZZGS"), listParam(QStringLiteral("1"), 101, QStringLiteral("0"))));

@@ -1,0 +1,261 @@
+// Data browsing in the formula editor: the formula's SQL run read-only against a chosen book and
+// date, the main SQL's rows in lst_sqldata and, for the selected one of them, the flow-to-voucher
+// SQL's rows in lst_lsdata.
+#include "Tool_ZZGS_Items.h"
+
+#include "Tool_ZZGS_Items_GroupBar.h"
+#include "Tool_ZZGS_Items_p.h"
+#include "Tool_ZZGS_Param.h"
+#include "framework/Base_ListFrame.h"
+#include "widgets/ActionList.h"
+
+#include "data/DataSet.h"
+#include "data/DataSource.h"
+
+#include <qnfa/Dllinterface.h>
+#include <qnfa/Qnwaitform.h>
+#include <qnlib/Qnstrutils.h>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <algorithm>
+
+namespace {
+
+constexpr qnlib::ReplaceFlags kPlaceholderFlags = qnlib::rfReplaceAll | qnlib::rfIgnoreCase | qnlib::rfWholeWord;
+
+// A CDATA section holding text; a "]]>" inside is split over two sections so it cannot end it.
+QString cdata(const QString &text)
+{
+    QString body = text;
+    body.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    return QLatin1String("<![CDATA[") + body + QLatin1String("]]>");
+}
+
+// Columns whose values reach SQL as quoted text: BSTR, char, wide char and the (long) varchar kinds.
+bool isQuotedType(int dataType)
+{
+    switch (dataType) {
+    case qnfa::DataType::BSTR:
+    case qnfa::DataType::Char:
+    case qnfa::DataType::WChar:
+    case qnfa::DataType::VarChar:
+    case qnfa::DataType::LongVarChar:
+    case qnfa::DataType::VarWChar:
+    case qnfa::DataType::LongVarWChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool isNumeric(const qnfa::FieldDef &f)
+{
+    return f.isInteger() || f.isFloat() || f.isDecimal();
+}
+
+// Characters a column shows before it is fitted, from its field's kind and defined size.
+int displayChars(const qnfa::FieldDef &f)
+{
+    if (f.dataType == qnfa::DataType::Boolean) return 5;
+    if (isNumeric(f)) return 10;
+    if (f.dataType == qnfa::DataType::DBDate) return 10;
+    if (f.isDate()) return 19;
+    return f.size > 0 ? std::min(f.size, 64) : 10;
+}
+
+// The wait window for as long as the host answers and the rows are read.
+struct WaitWindow
+{
+    WaitWindow() { qnfa::ShowWaitForm(QStringLiteral("正在查询数据，请稍候...")); }
+    ~WaitWindow() { qnfa::CloseWaitForm(); }
+};
+
+// A wait cursor for as long as a sort takes.
+struct BusyCursor
+{
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void TZZGSItemsForm::setupPreview()
+{
+    ActionList1->setOnExecute(Act_Query, [this](QAction *) { Act_QueryExecute(); });
+    // Both results sort by a click on a column title; the main one's title buttons are switched
+    // on when the window is created, the flow-to-voucher one's here.
+    for (TBaseListFrame *list : {lst_sqldata, lst_lsdata}) {
+        list->DBGridEh1->setReadOnly(true);
+        connect(list->DBGridEh1, &DBGridEh::titleBtnClick, this, &TZZGSItemsForm::DBGridEh_SQLDataTitleBtnClick);
+    }
+    lst_lsdata->DBGridEh1->setTitleButtons(true);
+}
+
+QString TZZGSItemsForm::PrepareSQL(const QString &Sql, const QString &Ztbh, const QString &Date)
+{
+    QString out = qnlib::qnStrReplace(Sql.trimmed(), QStringLiteral("vvztbh"), Ztbh, kPlaceholderFlags);
+    out = qnlib::qnStrReplace(out, QStringLiteral("vvmake"),
+                              QStringLiteral("to_date(") + Date + QStringLiteral(", 'yyyymmdd')"),
+                              kPlaceholderFlags);
+    return qnlib::qnStrReplace(out, QStringLiteral("vvcmake"), Date, kPlaceholderFlags);
+}
+
+// One pass over the statement: at each ":" that starts a word, the longest column name that
+// follows as a whole word (letter case ignored) is replaced. Values are never searched again, so a
+// value holding ":NAME" or a quote stays the value it is.
+QString TZZGSItemsForm::FillRowPlaceholders(const QString &Sql, const qnfa::DataSet &DataSet)
+{
+    struct Placeholder
+    {
+        QString name;
+        QString value;
+    };
+    QList<Placeholder> placeholders;
+    const qnfa::Recordset rows = DataSet.recordset();
+    const int row = DataSet.currentRow();
+    for (int f = 0; f < DataSet.fieldCount(); ++f) {
+        const qnfa::FieldDef &def = DataSet.fieldDef(f);
+        QString value;
+        if (row < 0 || rows.isNull(row, f))
+            value = QStringLiteral("null");
+        else if (isQuotedType(def.dataType))
+            value = QLatin1Char('\'') + qnfa::sqlQuote(rows.text(row, f)) + QLatin1Char('\'');
+        else
+            value = rows.text(row, f);
+        placeholders.append({def.name, value});
+    }
+    // Longer names first, so :NAME2 is never taken for :NAME; equal names keep column order.
+    std::stable_sort(placeholders.begin(), placeholders.end(),
+                     [](const Placeholder &a, const Placeholder &b) { return a.name.size() > b.name.size(); });
+
+    QString out;
+    out.reserve(Sql.size());
+    qsizetype i = 0;
+    while (i < Sql.size()) {
+        const bool starts = Sql.at(i) == QLatin1Char(':') && (i == 0 || !isWordChar(Sql.at(i - 1)));
+        const Placeholder *hit = nullptr;
+        if (starts) {
+            for (const Placeholder &p : std::as_const(placeholders)) {
+                const qsizetype end = i + 1 + p.name.size();
+                if (p.name.isEmpty() || end > Sql.size()) continue;
+                if (QStringView(Sql).mid(i + 1, p.name.size()).compare(p.name, Qt::CaseInsensitive) != 0)
+                    continue;
+                if (end < Sql.size() && isWordChar(Sql.at(end))) continue;
+                hit = &p;
+                break;
+            }
+        }
+        if (hit) {
+            out += hit->value;
+            i += 1 + hit->name.size();
+        } else {
+            out += Sql.at(i);
+            ++i;
+        }
+    }
+    return out;
+}
+
+QString TZZGSItemsForm::QueryEnvelope(const QString &Sql)
+{
+    return QStringLiteral("<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/><Content Type=\"Query\">") +
+           cdata(Sql) + QStringLiteral("</Content></Proc>");
+}
+
+void TZZGSItemsForm::FitResultColumns(DBGridEh *Grid)
+{
+    if (!Grid) return;
+    const QFontMetrics fm(Grid->font());
+    qnfa::DataSet *ds = Grid->dataSet();
+    for (DBGridColumnEh *c : Grid->columns()) {
+        const int f = ds && ds->isOpen() ? c->fieldIndex() : -1;
+        const bool numeric = f >= 0 && isNumeric(ds->fieldDef(f));
+        int width = std::min(c->width(), numeric ? 80 : 120);
+        width = std::max(width, fm.horizontalAdvance(c->title()) + 4);
+        c->setWidth(width);
+    }
+}
+
+// The statement sent as a query; false after the host's error under the caption.
+bool TZZGSItemsForm::runPreviewQuery(const QString &Sql, const QString &Caption, qnfa::Recordset &Rows)
+{
+    QVariant result;
+    QString error;
+    if (qnfa::BussinessMethodEx(qnfa::toAnsi(QueryEnvelope(Sql)), QByteArray(), result, error) < 0) {
+        zzgsitems::showServiceError(error, Caption);
+        return false;
+    }
+    QString why;
+    if (!qnfa::XmlToRecordSet(result, Rows, &why)) {
+        zzgsitems::showServiceError(QStringLiteral("查询结果无法读取: %1").arg(why), Caption);
+        return false;
+    }
+    return true;
+}
+
+// New rows in a result list: unsorted, one column per field, fitted. Opening the dataset moves it
+// to the first row, which runs its after-scroll handler.
+void TZZGSItemsForm::bindResult(qnfa::DataSet *DataSet, DBGridEh *Grid, const qnfa::Recordset &Rows)
+{
+    DataSet->close();
+    DataSet->setSort(QString());
+    DataSet->setRecordset(Rows);
+    Grid->createColumnsFromFields();
+    const QFontMetrics fm(Grid->font());
+    for (DBGridColumnEh *c : Grid->columns()) {
+        const int f = c->fieldIndex();
+        if (f >= 0) c->setWidth(displayChars(DataSet->fieldDef(f)) * fm.averageCharWidth() + 4);
+    }
+    FitResultColumns(Grid);
+}
+
+void TZZGSItemsForm::Act_QueryExecute()
+{
+    if (Edt_SQL->toPlainText().trimmed().isEmpty()) return;
+    if (!m_sqlData) {
+        m_sqlData = new qnfa::DataSet(this);
+        m_sqlData->setObjectName(QStringLiteral("ADODataSet_SQLData"));
+        connect(m_sqlData, &qnfa::DataSet::afterScroll, this, [this] { SQLDataAfterScroll(m_sqlData); });
+        lst_sqldata->dsData->setDataSet(m_sqlData);
+        m_lsData = new qnfa::DataSet(this);
+        m_lsData->setObjectName(QStringLiteral("ADODataSet_LSData"));
+        lst_lsdata->dsData->setDataSet(m_lsData);
+    }
+    m_lsData->close();
+
+    QString book, date;
+    if (!GetZZGSQueryParam(book, date)) return;
+    FPreparedFCSQL = PrepareSQL(Edt_FCSQL->toPlainText(), book, date);
+    const QString sql = PrepareSQL(Edt_SQL->toPlainText(), book, date);
+    {
+        WaitWindow wait;
+        qnfa::Recordset rows;
+        if (!runPreviewQuery(sql, QStringLiteral("转账公式SQL预览"), rows)) return;
+        bindResult(m_sqlData, lst_sqldata->DBGridEh1, rows);
+    }
+    if (!rgSjll->opened()) rgFlpzClose(rgFlpz);
+}
+
+void TZZGSItemsForm::SQLDataAfterScroll(qnfa::DataSet *DataSet)
+{
+    if (!DataSet || !DataSet->isOpen() || DataSet->isEmpty() || FPreparedFCSQL.isEmpty()) return;
+    m_lsData->close();
+    const QString sql = FillRowPlaceholders(FPreparedFCSQL, *DataSet);
+    qnfa::Recordset rows;
+    if (!runPreviewQuery(sql, QStringLiteral("流水查凭证SQL预览"), rows)) return;
+    bindResult(m_lsData, lst_lsdata->DBGridEh1, rows);
+}
+
+void TZZGSItemsForm::DBGridEh_SQLDataTitleBtnClick(DBGridColumnEh *Column)
+{
+    if (!Column || Column->fieldName().isEmpty() || Column->fieldIndex() < 0) return;
+    BusyCursor busy;
+    SortGridByColumn(Column->grid(), Column->fieldName());
+}
