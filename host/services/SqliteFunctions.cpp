@@ -60,12 +60,17 @@ bool hasTime(const QList<FormatToken> &tokens)
     return false;
 }
 
-// Reads text by the format; a numeric field takes one to its width of digits.
+// Reads text by the format. A numeric field takes its width of digits; between separators it may
+// take fewer ("2024-3-5" for "yyyy-mm-dd"), next to another numeric field it must take all of them.
 bool readDate(const QString &text, const QList<FormatToken> &tokens, QDateTime &out)
 {
     int field[6] = {0, 1, 1, 0, 0, 0};
     qsizetype i = 0;
-    for (const FormatToken &t : tokens) {
+    const auto numericAt = [&](qsizetype k) {
+        return k >= 0 && k < tokens.size() && tokens.at(k).kind != FormatToken::Literal;
+    };
+    for (qsizetype k = 0; k < tokens.size(); ++k) {
+        const FormatToken &t = tokens.at(k);
         if (t.kind == FormatToken::Literal) {
             if (i >= text.size() || text.at(i).toUpper() != t.literal) return false;
             ++i;
@@ -77,7 +82,7 @@ bool readDate(const QString &text, const QList<FormatToken> &tokens, QDateTime &
             ++digits;
             ++i;
         }
-        if (digits == 0) return false;
+        if (digits == 0 || (digits < t.width && (numericAt(k - 1) || numericAt(k + 1)))) return false;
         field[t.kind] = value;
     }
     if (i != text.size()) return false;
