@@ -60,14 +60,22 @@ bool isNumeric(const qnfa::FieldDef &f)
     return f.isInteger() || f.isFloat() || f.isDecimal();
 }
 
-// Characters a column shows before it is fitted, from its field's kind and defined size.
-int displayChars(const qnfa::FieldDef &f)
+// The width a column has before it is fitted: numbers by their digits, text by its defined size as
+// the host's code page counts it (a wide character takes two bytes there, as it takes about two
+// average characters on screen).
+int naturalWidth(const qnfa::FieldDef &f, const QFontMetrics &fm)
 {
-    if (f.dataType == qnfa::DataType::Boolean) return 5;
-    if (isNumeric(f)) return 10;
-    if (f.dataType == qnfa::DataType::DBDate) return 10;
-    if (f.isDate()) return 19;
-    return f.size > 0 ? std::min(f.size, 64) : 10;
+    const int digit = fm.horizontalAdvance(QLatin1Char('0'));
+    if (f.dataType == qnfa::DataType::Boolean) return 5 * fm.averageCharWidth() + 4;
+    if (f.isInteger()) return 10 * digit + 4;
+    if (isNumeric(f)) return 12 * digit + 4;
+    if (f.dataType == qnfa::DataType::DBDate) return 10 * digit + 4;
+    if (f.isDate()) return 19 * digit + 4;
+    const bool wide = f.dataType == qnfa::DataType::BSTR || f.dataType == qnfa::DataType::WChar ||
+                      f.dataType == qnfa::DataType::VarWChar || f.dataType == qnfa::DataType::LongVarWChar;
+    const int chars = f.size > 0 ? std::min(f.size, 128) * (wide ? 2 : 1) : 10;
+    const int unit = std::max(fm.averageCharWidth(), (fm.horizontalAdvance(QChar(0x4E2D)) + 1) / 2);
+    return chars * unit + 6;
 }
 
 // The wait window for as long as the host answers and the rows are read.
@@ -211,7 +219,7 @@ void TZZGSItemsForm::bindResult(qnfa::DataSet *DataSet, DBGridEh *Grid, const qn
     const QFontMetrics fm(Grid->font());
     for (DBGridColumnEh *c : Grid->columns()) {
         const int f = c->fieldIndex();
-        if (f >= 0) c->setWidth(displayChars(DataSet->fieldDef(f)) * fm.averageCharWidth() + 4);
+        if (f >= 0) c->setWidth(naturalWidth(DataSet->fieldDef(f), fm));
     }
     FitResultColumns(Grid);
 }

@@ -11,6 +11,7 @@
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 
@@ -41,6 +42,9 @@ TZZGSQueryForm::TZZGSQueryForm(QWidget *parent) : TBaseDialogForm(parent), ui(ne
     ZTComboBox = ui->ZTComboBox;
     MonthCalendar1 = ui->MonthCalendar1;
     RzDialogButtons1 = ui->RzDialogButtons1;
+    // Month and day names in the host's language, whatever the system's locale.
+    MonthCalendar1->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+    MonthCalendar1->setFirstDayOfWeek(Qt::Sunday);
 
     QPushButton *ok = RzDialogButtons1->button(QDialogButtonBox::Ok);
     QPushButton *cancel = RzDialogButtons1->button(QDialogButtonBox::Cancel);
