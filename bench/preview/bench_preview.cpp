@@ -22,8 +22,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -171,8 +171,10 @@ void BM_PreviewOpen(benchmark::State &state)
     const auto limit = limitSeconds.find(rows);
     if (limit != limitSeconds.end()) {
         state.counters["vs_XmlToRecordSet"] = best / limit->second; // goal: at most 1.3
-        std::fprintf(stderr, "PreviewOpen/%d: %.1f ms, %.2f x XmlToRecordSet of the same text (%.1f ms; goal <= 1.3)\n",
-                     rows, best * 1e3, best / limit->second, limit->second * 1e3);
+        std::fprintf(
+            stderr,
+            "PreviewOpen/%d: %.1f ms, %.2f x XmlToRecordSet of the same text (%.1f ms; goal <= 1.3)\n", rows,
+            best * 1e3, best / limit->second, limit->second * 1e3);
     }
     form.reset();
     FreeZZGSQueryForm();

@@ -12,8 +12,9 @@
 #include <QTableView>
 #include <QTreeWidget>
 
-// The query dialog, and the formula editor's data browsing on the demo formula 股票买入清算 of the first book, previewed
-// for that book on the demo trade day: the main SQL's rows and the flow rows of the selected one.
+// The query dialog, and the formula editor's data browsing on the demo formula 股票买入清算 of the first
+// book, previewed for that book on the demo trade day: the main SQL's rows and the flow rows of the selected
+// one.
 namespace implhost {
 namespace {
 const QString DemoFormula = QStringLiteral("股票买入清算");
@@ -53,7 +54,8 @@ ScreenshotRegistration zzgsPreviewStep("zzgs_preview", 13, [](ScreenshotContext 
         error = QStringLiteral("插件没有给出工具窗口 ZZGS");
         return false;
     }
-    if (auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1")); tree && tree->topLevelItemCount() > 0)
+    if (auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        tree && tree->topLevelItemCount() > 0)
         tree->setCurrentItem(tree->topLevelItem(0));
     ctx.settle(300);
     QWidget *frame = w->findChild<QWidget *>(QStringLiteral("ZZGSFrame"));

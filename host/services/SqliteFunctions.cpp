@@ -29,9 +29,9 @@ QList<FormatToken> parseFormat(const QString &format)
         const char *name;
         FormatToken::Kind kind;
         int width;
-    } names[] = {{"YYYY", FormatToken::Year, 4},   {"HH24", FormatToken::Hour, 2},
-                 {"MM", FormatToken::Month, 2},    {"DD", FormatToken::Day, 2},
-                 {"HH", FormatToken::Hour, 2},     {"MI", FormatToken::Minute, 2},
+    } names[] = {{"YYYY", FormatToken::Year, 4}, {"HH24", FormatToken::Hour, 2},
+                 {"MM", FormatToken::Month, 2},  {"DD", FormatToken::Day, 2},
+                 {"HH", FormatToken::Hour, 2},   {"MI", FormatToken::Minute, 2},
                  {"SS", FormatToken::Second, 2}};
     QList<FormatToken> out;
     const QString f = format.toUpper();
@@ -144,7 +144,8 @@ void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         withTime = hasTime(tokens);
         ok = readDate(text, tokens, dt);
         if (!ok)
-            return resultError(ctx, QStringLiteral("to_date: \"%1\" 不是格式 \"%2\" 的有效日期").arg(text, format));
+            return resultError(
+                ctx, QStringLiteral("to_date: \"%1\" 不是格式 \"%2\" 的有效日期").arg(text, format));
     } else {
         ok = readDate(text, parseFormat(QStringLiteral("yyyymmdd")), dt) || readStoredDate(text, dt);
         withTime = ok && dt.time() != QTime(0, 0);
@@ -163,17 +164,32 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     const QString text = argText(argv[0]);
     QDateTime dt;
-    if (!readStoredDate(text, dt)) return resultError(ctx, QStringLiteral("to_char: \"%1\" 不是日期").arg(text));
+    if (!readStoredDate(text, dt))
+        return resultError(ctx, QStringLiteral("to_char: \"%1\" 不是日期").arg(text));
     QString out;
     for (const FormatToken &t : parseFormat(argText(argv[1]))) {
         switch (t.kind) {
-        case FormatToken::Year: out += QString::number(dt.date().year()).rightJustified(4, QLatin1Char('0')); break;
-        case FormatToken::Month: out += QString::number(dt.date().month()).rightJustified(2, QLatin1Char('0')); break;
-        case FormatToken::Day: out += QString::number(dt.date().day()).rightJustified(2, QLatin1Char('0')); break;
-        case FormatToken::Hour: out += QString::number(dt.time().hour()).rightJustified(2, QLatin1Char('0')); break;
-        case FormatToken::Minute: out += QString::number(dt.time().minute()).rightJustified(2, QLatin1Char('0')); break;
-        case FormatToken::Second: out += QString::number(dt.time().second()).rightJustified(2, QLatin1Char('0')); break;
-        case FormatToken::Literal: out += t.literal; break;
+        case FormatToken::Year:
+            out += QString::number(dt.date().year()).rightJustified(4, QLatin1Char('0'));
+            break;
+        case FormatToken::Month:
+            out += QString::number(dt.date().month()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case FormatToken::Day:
+            out += QString::number(dt.date().day()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case FormatToken::Hour:
+            out += QString::number(dt.time().hour()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case FormatToken::Minute:
+            out += QString::number(dt.time().minute()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case FormatToken::Second:
+            out += QString::number(dt.time().second()).rightJustified(2, QLatin1Char('0'));
+            break;
+        case FormatToken::Literal:
+            out += t.literal;
+            break;
         }
     }
     resultText(ctx, out);
@@ -198,8 +214,11 @@ bool registerSqlFunctions(sqlite3 *db, QString *error)
         const char *name;
         int args;
         void (*fn)(sqlite3_context *, int, sqlite3_value **);
-    } functions[] = {{"to_date", 1, toDate}, {"to_date", 2, toDate}, {"to_char", 1, toChar},
-                     {"to_char", 2, toChar}, {"nvl", 2, nvl}};
+    } functions[] = {{"to_date", 1, toDate},
+                     {"to_date", 2, toDate},
+                     {"to_char", 1, toChar},
+                     {"to_char", 2, toChar},
+                     {"nvl", 2, nvl}};
     for (const auto &f : functions) {
         if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr, nullptr) !=
             SQLITE_OK) {

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr qnlib::ReplaceFlags kPlaceholderFlags = qnlib::rfReplaceAll | qnlib::rfIgnoreCase | qnlib::rfWholeWord;
+constexpr qnlib::ReplaceFlags kPlaceholderFlags =
+    qnlib::rfReplaceAll | qnlib::rfIgnoreCase | qnlib::rfWholeWord;
 
 // A CDATA section holding text; a "]]>" inside is split over two sections so it cannot end it.
 QString cdata(const QString &text)
@@ -101,7 +102,8 @@ void TZZGSItemsForm::setupPreview()
     // on when the window is created, the flow-to-voucher one's here.
     for (TBaseListFrame *list : {lst_sqldata, lst_lsdata}) {
         list->DBGridEh1->setReadOnly(true);
-        connect(list->DBGridEh1, &DBGridEh::titleBtnClick, this, &TZZGSItemsForm::DBGridEh_SQLDataTitleBtnClick);
+        connect(list->DBGridEh1, &DBGridEh::titleBtnClick, this,
+                &TZZGSItemsForm::DBGridEh_SQLDataTitleBtnClick);
     }
     lst_lsdata->DBGridEh1->setTitleButtons(true);
 }
@@ -140,8 +142,9 @@ QString TZZGSItemsForm::FillRowPlaceholders(const QString &Sql, const qnfa::Data
         placeholders.append({def.name, value});
     }
     // Longer names first, so :NAME2 is never taken for :NAME; equal names keep column order.
-    std::stable_sort(placeholders.begin(), placeholders.end(),
-                     [](const Placeholder &a, const Placeholder &b) { return a.name.size() > b.name.size(); });
+    std::stable_sort(
+        placeholders.begin(), placeholders.end(),
+        [](const Placeholder &a, const Placeholder &b) { return a.name.size() > b.name.size(); });
 
     QString out;
     out.reserve(Sql.size());
@@ -173,7 +176,8 @@ QString TZZGSItemsForm::FillRowPlaceholders(const QString &Sql, const qnfa::Data
 
 QString TZZGSItemsForm::QueryEnvelope(const QString &Sql)
 {
-    return QStringLiteral("<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/><Content Type=\"Query\">") +
+    return QStringLiteral(
+               "<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/><Content Type=\"Query\">") +
            cdata(Sql) + QStringLiteral("</Content></Proc>");
 }
 

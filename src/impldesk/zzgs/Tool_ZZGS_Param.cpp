@@ -81,7 +81,8 @@ void TZZGSQueryForm::FormCreate()
     QString error;
     if (qnfa::BussinessMethod(QStringLiteral("Account_List"), QStringLiteral("<Param State=\"0\"/>"), result,
                               error) < 0) {
-        if (!error.isEmpty()) qnlib::qnMsgBox(error, QStringLiteral("获取账套列表"), qnlib::MB_ICONEXCLAMATION);
+        if (!error.isEmpty())
+            qnlib::qnMsgBox(error, QStringLiteral("获取账套列表"), qnlib::MB_ICONEXCLAMATION);
         return;
     }
     qnfa::Recordset rs;

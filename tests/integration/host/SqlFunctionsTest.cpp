@@ -19,7 +19,9 @@ protected:
         }
         qnfa::Recordset rs;
         EXPECT_TRUE(qnfa::readRecordsetXml(result.toString(), rs));
-        out = rs.rowCount() != 1 ? QStringLiteral("<rows>") : rs.isNull(0, 0) ? QStringLiteral("<null>") : rs.text(0, 0);
+        out = rs.rowCount() != 1 ? QStringLiteral("<rows>")
+              : rs.isNull(0, 0)  ? QStringLiteral("<null>")
+                                 : rs.text(0, 0);
         return true;
     }
 };

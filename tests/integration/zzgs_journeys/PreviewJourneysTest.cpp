@@ -71,10 +71,11 @@ protected:
     QString dump()
     {
         QString out;
-        for (const QVariantList &t : select(QStringLiteral(
-                 "SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        for (const QVariantList &t : select(
+                 QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
             out += t.at(1).toString() + QLatin1Char('\n');
-            for (const QVariantList &row : select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t.at(0).toString()))) {
+            for (const QVariantList &row :
+                 select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t.at(0).toString()))) {
                 for (const QVariant &v : row)
                     out += (v.isNull() ? QStringLiteral("<null>") : v.toString()) + QLatin1Char('\t');
                 out += QLatin1Char('\n');
@@ -87,7 +88,8 @@ protected:
     {
         QVariant result;
         qnfa::Recordset rs;
-        if (qnfa::BussinessMethodEx(qnfa::toAnsi(TZZGSItemsForm::QueryEnvelope(sql)), {}, result, error) >= 0) {
+        if (qnfa::BussinessMethodEx(qnfa::toAnsi(TZZGSItemsForm::QueryEnvelope(sql)), {}, result, error) >=
+            0) {
             EXPECT_TRUE(qnfa::XmlToRecordSet(result, rs));
         }
         return rs;
@@ -117,21 +119,27 @@ TEST_F(ZzgsPreviewJourneys, EveryDemoFormulaPreviewsRowsAndEveryFlowSqlFindsRows
 {
     // Each formula with the texts of its text book, run for its own book; a template book's
     // formulas for the books that use them.
-    const QList<QVariantList> formulas = select(QStringLiteral(
-        "SELECT f.l_ztbh, f.l_bh, t.vc_sql, t.vc_fclssql, "
-        "       (SELECT group_concat(u.l_ztbh) FROM tzdyzzszz u WHERE u.l_bh = f.l_bh AND u.l_sqltype = f.l_ztbh "
-        "        AND u.l_ztbh <> f.l_ztbh) "
-        "  FROM tzdyzzszz f JOIN tzdyzzszz t ON t.l_bh = f.l_bh AND t.l_ztbh = coalesce(f.l_sqltype, f.l_ztbh) "
-        " ORDER BY f.l_ztbh, f.l_bh"));
+    const QList<QVariantList> formulas =
+        select(QStringLiteral("SELECT f.l_ztbh, f.l_bh, t.vc_sql, t.vc_fclssql, "
+                              "       (SELECT group_concat(u.l_ztbh) FROM tzdyzzszz u WHERE u.l_bh = f.l_bh "
+                              "AND u.l_sqltype = f.l_ztbh "
+                              "        AND u.l_ztbh <> f.l_ztbh) "
+                              "  FROM tzdyzzszz f JOIN tzdyzzszz t ON t.l_bh = f.l_bh AND t.l_ztbh = "
+                              "coalesce(f.l_sqltype, f.l_ztbh) "
+                              " ORDER BY f.l_ztbh, f.l_bh"));
     ASSERT_GE(formulas.size(), 18);
     int flows = 0;
     for (const QVariantList &f : formulas) {
         const QString users = f.at(4).toString();
-        const QStringList books = users.isEmpty() ? QStringList{f.at(0).toString()} : users.split(QLatin1Char(','));
+        const QStringList books =
+            users.isEmpty() ? QStringList{f.at(0).toString()} : users.split(QLatin1Char(','));
         for (const QString &book : books) {
-            SCOPED_TRACE(QStringLiteral("formula %1/%2 for book %3").arg(f.at(0).toString(), f.at(1).toString(), book).toStdString());
+            SCOPED_TRACE(QStringLiteral("formula %1/%2 for book %3")
+                             .arg(f.at(0).toString(), f.at(1).toString(), book)
+                             .toStdString());
             QString error;
-            const qnfa::Recordset main = run(TZZGSItemsForm::PrepareSQL(f.at(2).toString(), book, kDay), error);
+            const qnfa::Recordset main =
+                run(TZZGSItemsForm::PrepareSQL(f.at(2).toString(), book, kDay), error);
             ASSERT_TRUE(main.isValid()) << error.toStdString();
             EXPECT_TRUE(anyValue(main)) << "the preview shows data";
             const QString fcsql = TZZGSItemsForm::PrepareSQL(f.at(3).toString(), book, kDay);
@@ -179,7 +187,8 @@ TEST_F(ZzgsPreviewJourneys, BrowsingADemoFormulaWritesNothingEvenWhenItsSqlWould
         form.ActionList1->execute(form.Act_Query);
         EXPECT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().caption, QStringLiteral("转账公式SQL预览"));
-        EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("查询只能读取数据"))) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("查询只能读取数据")))
+            << boxes.last().text.toStdString();
         EXPECT_EQ(rows->recordCount(), 3);
 
         // So is a flow-to-voucher SQL that writes; its list stays closed.

@@ -25,8 +25,8 @@ using namespace qnfa;
 namespace {
 
 const QDate kDay(2024, 3, 15);
-const QString kEnvelopeHead =
-    QStringLiteral("<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/><Content Type=\"Query\"><![CDATA[");
+const QString kEnvelopeHead = QStringLiteral(
+    "<Proc ID=\"Temp\"><Param Code=\"Sql\" ValuePath=\"@Sql\"/><Content Type=\"Query\"><![CDATA[");
 const QString kEnvelopeTail = QStringLiteral("]]></Content></Proc>");
 
 QString envelopeOf(const QString &sql)
@@ -45,8 +45,8 @@ QString mainXml(int rows = 3)
 {
     QList<QVariantList> values;
     for (int i = 1; i <= rows; ++i)
-        values << QVariantList{QStringLiteral("60051%1").arg(i), i, QStringLiteral("O'Brien :L_BH"), QVariant(),
-                               QDate(2024, 3, 15)};
+        values << QVariantList{QStringLiteral("60051%1").arg(i), i, QStringLiteral("O'Brien :L_BH"),
+                               QVariant(), QDate(2024, 3, 15)};
     return testsupport::xmlFor({field("VC_CODE"), field("L_BH", DataType::Integer), field("VC_NOTE"),
                                 field("VC_NULL"), field("D_RQ", DataType::DBDate)},
                                values);
@@ -111,8 +111,9 @@ protected:
 
 TEST_F(ZzgsPreview, PlaceholdersOfBothTextsAreReplacedForTheChosenBookAndDate)
 {
-    auto form = open(QStringLiteral("  select * from t where l_ztbh=vvztbh and d_rq=vvmake and n=VVCMAKE and x=vvztbh1\n"),
-                     QStringLiteral("select * from ls where l_ztbh=Vvztbh and d=vvcmake and c=:VC_CODE"));
+    auto form = open(
+        QStringLiteral("  select * from t where l_ztbh=vvztbh and d_rq=vvmake and n=VVCMAKE and x=vvztbh1\n"),
+        QStringLiteral("select * from ls where l_ztbh=Vvztbh and d=vvcmake and c=:VC_CODE"));
     host.reply(QStringLiteral("Account_List"), 0, booksXml());
     host.replyEx(0, mainXml()).replyEx(0, flowXml());
     choose();
@@ -121,10 +122,12 @@ TEST_F(ZzgsPreview, PlaceholdersOfBothTextsAreReplacedForTheChosenBookAndDate)
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("ZZGSQueryForm")});
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_List")), QStringLiteral("<Param State=\"0\"/>"));
     ASSERT_EQ(exEnvelopes().size(), 2);
-    EXPECT_EQ(exEnvelopes().at(0),
-              envelopeOf(QStringLiteral("select * from t where l_ztbh=12 and d_rq=to_date(20240315, 'yyyymmdd') "
-                                        "and n=20240315 and x=vvztbh1")));
-    EXPECT_EQ(exParams(), (QStringList{QString(), QString()})) << "the statement travels in the CDATA section only";
+    EXPECT_EQ(
+        exEnvelopes().at(0),
+        envelopeOf(QStringLiteral("select * from t where l_ztbh=12 and d_rq=to_date(20240315, 'yyyymmdd') "
+                                  "and n=20240315 and x=vvztbh1")));
+    EXPECT_EQ(exParams(), (QStringList{QString(), QString()}))
+        << "the statement travels in the CDATA section only";
     EXPECT_EQ(form->PreparedFCSQL(),
               QStringLiteral("select * from ls where l_ztbh=12 and d=20240315 and c=:VC_CODE"));
     EXPECT_EQ(exEnvelopes().at(1),
@@ -144,9 +147,10 @@ TEST_F(ZzgsPreview, PlaceholdersOfBothTextsAreReplacedForTheChosenBookAndDate)
 
 TEST_F(ZzgsPreview, RowValuesAreQuotedByTypeWithNullAndDoubledQuotes)
 {
-    auto form = open(QStringLiteral("select 1"),
-                     QStringLiteral("select * from ls where c=:vc_code and b=:L_BH and n=:VC_NOTE and z=:VC_NULL "
-                                    "and d=:D_RQ and keep=:L_BH2 and a:L_BH"));
+    auto form =
+        open(QStringLiteral("select 1"),
+             QStringLiteral("select * from ls where c=:vc_code and b=:L_BH and n=:VC_NOTE and z=:VC_NULL "
+                            "and d=:D_RQ and keep=:L_BH2 and a:L_BH"));
     host.reply(QStringLiteral("Account_List"), 0, booksXml());
     host.replyEx(0, mainXml()).replyEx(0, flowXml());
     choose();
@@ -304,7 +308,8 @@ TEST_F(ZzgsPreview, ColumnsAreFittedByKindAndTitle)
     const QFontMetrics fm(grid->font());
     EXPECT_EQ(grid->findColumn(QStringLiteral("VC_WIDE"))->width(), 120);
     EXPECT_LE(grid->findColumn(QStringLiteral("L_A"))->width(), 80);
-    EXPECT_GE(grid->findColumn(QStringLiteral("L_A"))->width(), fm.horizontalAdvance(QStringLiteral("L_A")) + 4);
+    EXPECT_GE(grid->findColumn(QStringLiteral("L_A"))->width(),
+              fm.horizontalAdvance(QStringLiteral("L_A")) + 4);
     EXPECT_EQ(grid->findColumn(QStringLiteral("EN_A_VERY_LONG_COLUMN_TITLE"))->width(),
               fm.horizontalAdvance(QStringLiteral("EN_A_VERY_LONG_COLUMN_TITLE")) + 4);
     EXPECT_EQ(exEnvelopes().size(), 1) << "an empty flow-to-voucher SQL runs nothing";
@@ -319,13 +324,13 @@ TEST_F(ZzgsPreview, Failures)
         const char *name;
         QString sql;
         QString fcsql;
-        bool books;          // Account_List answers
-        bool mainFails;      // the second run's main query fails
-        bool flowFails;      // the second run's flow query fails
-        QString error;       // the host's error text
-        QString caption;     // expected box caption ("" for none)
-        int mainRows;        // rows of the main list afterwards
-        bool flowOpen;       // the flow list afterwards
+        bool books;      // Account_List answers
+        bool mainFails;  // the second run's main query fails
+        bool flowFails;  // the second run's flow query fails
+        QString error;   // the host's error text
+        QString caption; // expected box caption ("" for none)
+        int mainRows;    // rows of the main list afterwards
+        bool flowOpen;   // the flow list afterwards
     } cases[] = {
         {"main query fails", "select 1", "select :L_BH", true, true, false, "no such table: t",
          "转账公式SQL预览", 3, false},
