@@ -157,7 +157,7 @@ private:
     void reportConditionError(const QString &error);
     QString formulaText(const char *field) const;
     void setupPreview();
-    bool runPreviewQuery(const QString &Sql, const QString &Caption, qnfa::Recordset &Rows);
+    static bool runPreviewQuery(const QString &Sql, qnfa::Recordset &Rows, QString &Error);
     static void bindResult(qnfa::DataSet *DataSet, DBGridEh *Grid, const qnfa::Recordset &Rows);
 
     Ui::TZZGSItemsForm *ui;

@@ -195,21 +195,16 @@ void TZZGSItemsForm::FitResultColumns(DBGridEh *Grid)
     }
 }
 
-// The statement sent as a query; false after the host's error under the caption.
-bool TZZGSItemsForm::runPreviewQuery(const QString &Sql, const QString &Caption, qnfa::Recordset &Rows)
+// The statement sent as a query and its answer read; false with the host's error text (which may
+// be empty) or the reason the answer is no recordset.
+bool TZZGSItemsForm::runPreviewQuery(const QString &Sql, qnfa::Recordset &Rows, QString &Error)
 {
     QVariant result;
-    QString error;
-    if (qnfa::BussinessMethodEx(qnfa::toAnsi(QueryEnvelope(Sql)), QByteArray(), result, error) < 0) {
-        zzgsitems::showServiceError(error, Caption);
-        return false;
-    }
+    if (qnfa::BussinessMethodEx(qnfa::toAnsi(QueryEnvelope(Sql)), QByteArray(), result, Error) < 0) return false;
     QString why;
-    if (!qnfa::XmlToRecordSet(result, Rows, &why)) {
-        zzgsitems::showServiceError(QStringLiteral("查询结果无法读取: %1").arg(why), Caption);
-        return false;
-    }
-    return true;
+    if (qnfa::XmlToRecordSet(result, Rows, &why)) return true;
+    Error = QStringLiteral("查询结果无法读取: %1").arg(why);
+    return false;
 }
 
 // New rows in a result list: unsorted, one column per field, fitted. Opening the dataset moves it
@@ -246,12 +241,18 @@ void TZZGSItemsForm::Act_QueryExecute()
     if (!GetZZGSQueryParam(book, date)) return;
     FPreparedFCSQL = PrepareSQL(Edt_FCSQL->toPlainText(), book, date);
     const QString sql = PrepareSQL(Edt_SQL->toPlainText(), book, date);
+    qnfa::Recordset rows;
+    QString error;
+    bool answered = false;
     {
-        WaitWindow wait;
-        qnfa::Recordset rows;
-        if (!runPreviewQuery(sql, QStringLiteral("转账公式SQL预览"), rows)) return;
-        bindResult(m_sqlData, lst_sqldata->DBGridEh1, rows);
+        WaitWindow wait; // while the host answers and its answer is read: the long part of a large result
+        answered = runPreviewQuery(sql, rows, error);
     }
+    if (!answered) {
+        zzgsitems::showServiceError(error, QStringLiteral("转账公式SQL预览"));
+        return;
+    }
+    bindResult(m_sqlData, lst_sqldata->DBGridEh1, rows);
     if (!rgSjll->opened()) rgFlpzClose(rgFlpz);
 }
 
@@ -261,7 +262,11 @@ void TZZGSItemsForm::SQLDataAfterScroll(qnfa::DataSet *DataSet)
     m_lsData->close();
     const QString sql = FillRowPlaceholders(FPreparedFCSQL, *DataSet);
     qnfa::Recordset rows;
-    if (!runPreviewQuery(sql, QStringLiteral("流水查凭证SQL预览"), rows)) return;
+    QString error;
+    if (!runPreviewQuery(sql, rows, error)) {
+        zzgsitems::showServiceError(error, QStringLiteral("流水查凭证SQL预览"));
+        return;
+    }
     bindResult(m_lsData, lst_lsdata->DBGridEh1, rows);
 }
 

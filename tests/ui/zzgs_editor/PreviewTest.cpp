@@ -10,6 +10,8 @@
 
 #include "data/DataSet.h"
 
+#include <qnfa/Qnwaitform.h>
+#include <qnlib/HostHooks.h>
 #include <qnlib/Qnctrls.h>
 
 #include <QCalendarWidget>
@@ -200,6 +202,38 @@ TEST_F(ZzgsPreview, TheFlowQueryRunsOncePerRowChange)
     QTest::keyClick(form->lst_sqldata->DBGridEh1, Qt::Key_Up);
     EXPECT_EQ(rows->recNo(), 2);
     EXPECT_EQ(flowCalls(), 4);
+}
+
+TEST_F(ZzgsPreview, TheWaitWindowShowsWhileTheHostAnswersTheMainSqlOnly)
+{
+    auto form = open(QStringLiteral("select 1"), QStringLiteral("select * from ls where b=:L_BH"));
+    host.reply(QStringLiteral("Account_List"), 0, booksXml());
+    QStringList waits; // per query: the wait window's text while the host answered, "-" for none
+    int mainCode = 0;
+    host.setFallback([&](const testsupport::ScriptedHost::Call &call, QVariant &result, QString &error) {
+        if (!call.ex) return -1;
+        waits << (qnfa::isWaitFormShown() ? qnfa::waitFormText() : QStringLiteral("-"));
+        const bool flow = call.service.contains(QLatin1String("from ls"));
+        result = flow ? flowXml() : mainXml();
+        error = flow || mainCode >= 0 ? QString() : QStringLiteral("超时");
+        return flow ? 0 : mainCode;
+    });
+    choose();
+    preview(*form);
+    form->sqlDataSet()->next();
+    EXPECT_EQ(waits, (QStringList{QStringLiteral("正在查询数据，请稍候..."), "-", "-"}));
+    EXPECT_FALSE(qnfa::isWaitFormShown());
+
+    // A failing main SQL: the window is gone before the error is shown.
+    mainCode = -1;
+    QStringList shown; // the box's text, and whether the wait window was still up
+    qnlib::setMsgBoxHandler([&](const QString &text, const QString &, int) {
+        shown << text << (qnfa::isWaitFormShown() ? QStringLiteral("waiting") : QStringLiteral("-"));
+        return 1;
+    });
+    choose();
+    preview(*form);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("超时"), "-"}));
 }
 
 TEST_F(ZzgsPreview, ASecondRunOffersTheFirstRunsBookAndDate)
