@@ -200,7 +200,8 @@ void TZZGSItemsForm::FitResultColumns(DBGridEh *Grid)
 bool TZZGSItemsForm::runPreviewQuery(const QString &Sql, qnfa::Recordset &Rows, QString &Error)
 {
     QVariant result;
-    if (qnfa::BussinessMethodEx(qnfa::toAnsi(QueryEnvelope(Sql)), QByteArray(), result, Error) < 0) return false;
+    if (qnfa::BussinessMethodEx(qnfa::toAnsi(QueryEnvelope(Sql)), QByteArray(), result, Error) < 0)
+        return false;
     QString why;
     if (qnfa::XmlToRecordSet(result, Rows, &why)) return true;
     Error = QStringLiteral("查询结果无法读取: %1").arg(why);
@@ -258,7 +259,7 @@ void TZZGSItemsForm::Act_QueryExecute()
 
 void TZZGSItemsForm::SQLDataAfterScroll(qnfa::DataSet *DataSet)
 {
-    if (!DataSet || !DataSet->isOpen() || DataSet->isEmpty() || FPreparedFCSQL.isEmpty()) return;
+    if (!m_lsData || !DataSet || !DataSet->isOpen() || DataSet->isEmpty() || FPreparedFCSQL.isEmpty()) return;
     m_lsData->close();
     const QString sql = FillRowPlaceholders(FPreparedFCSQL, *DataSet);
     qnfa::Recordset rows;
