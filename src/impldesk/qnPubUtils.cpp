@@ -22,6 +22,7 @@ namespace qnPubUtils {
 namespace {
 constexpr QLatin1String kCommon("qnCommon");
 constexpr QLatin1String kSkin("qnSkin");
+QString g_configFile; // "" = beside the executable
 
 template <typename Proc> Proc entry(QLatin1String library, const char *name)
 {
@@ -64,8 +65,14 @@ int FillDictionaryToItems(const QString &dictionaryName, QStringList *codes, QSt
     return fill(name.constData(), codes ? codes : &scratchCodes, names ? names : &scratchNames);
 }
 
+void SetHostConfigFile(const QString &fileName)
+{
+    g_configFile = fileName;
+}
+
 QString HostConfigFile()
 {
+    if (!g_configFile.isEmpty()) return g_configFile;
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     if (exe.fileName().isEmpty()) return QString();
     const QString base = exe.suffix().isEmpty() ? exe.fileName() : exe.completeBaseName();

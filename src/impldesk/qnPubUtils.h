@@ -19,8 +19,10 @@ int FillDictionaryToItems(const QString &dictionaryName, QStringList *codes, QSt
 
 // The account date: the database date (or now) plus SysInfo/AccountDateStep days, at midnight.
 QDateTime GetAccountDate();
-// The host's configuration file: the executable's path with ".ini".
+// The host's configuration file: the executable's path with ".ini", unless a host that keeps it
+// elsewhere (or a test) names another file; "" goes back to the default.
 QString HostConfigFile();
+void SetHostConfigFile(const QString &fileName);
 
 // The shared colour block "GlobalMemoryVariantOf<handle>", 352 bytes; mapped once per process.
 // Throws std::system_error when it can be neither opened nor created, or not mapped.

@@ -1,6 +1,7 @@
 // Runs the built implhost program offscreen on a temporary database and configuration.
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,7 +42,49 @@ ProgramRun run(const QTemporaryDir &home, const QStringList &args)
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
 }
+// What a window picture holds: a blank or one-coloured grab has one colour and no ink; drawn
+// controls and text give many colours (antialiased glyph edges) and dark strokes.
+struct PictureContent
+{
+    double dominantShare = 1; // share of the pixels that have the commonest colour
+    int colours = 0;          // distinct colours
+    double ink = 0;           // share of dark pixels (text, lines, icons)
+};
+
+PictureContent contentOf(const QImage &picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    qint64 dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            ++counts[line[x]];
+            if (qGray(line[x]) < 96) ++dark;
+        }
+    }
+    const double pixels = double(image.width()) * image.height();
+    PictureContent c;
+    if (pixels == 0) return c;
+    int top = 0;
+    for (const int n : std::as_const(counts))
+        top = std::max(top, n);
+    c.dominantShare = top / pixels;
+    c.colours = int(counts.size());
+    c.ink = dark / pixels;
+    return c;
+}
 } // namespace
+
+TEST(ImplhostProgram, PictureContentTellsABlankGrabFromADrawnWindow)
+{
+    QImage blank(400, 300, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    const PictureContent none = contentOf(blank);
+    EXPECT_EQ(none.colours, 1);
+    EXPECT_EQ(none.dominantShare, 1.0);
+    EXPECT_EQ(none.ink, 0.0);
+}
 
 TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
 {
@@ -54,11 +97,18 @@ TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
                                     QStringLiteral("--screenshot"), shots, QStringLiteral("--trace"), trace});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("db/demo.sqlite"))));
-    for (const char *name : {"implhost.png", "zzgs.png", "kmsx.png"}) {
+    for (const char *name : {"implhost.png", "zzgs.png", "kmsx.png", "zzgs_items.png", "kmsx_view.png"}) {
         QImage image(QDir(shots).filePath(QString::fromLatin1(name)));
         ASSERT_FALSE(image.isNull()) << name;
         EXPECT_GT(image.width(), 300) << name;
         EXPECT_GT(image.height(), 200) << name;
+        // Drawn controls and texts, not a blank or one-coloured grab.
+        const PictureContent c = contentOf(image);
+        const std::string what = std::string(name) + ": " + std::to_string(c.dominantShare) + " dominant, " +
+                                 std::to_string(c.colours) + " colours, " + std::to_string(c.ink) + " ink";
+        EXPECT_LT(c.dominantShare, 0.9) << what;
+        EXPECT_GE(c.colours, 32) << what;
+        EXPECT_GT(c.ink, 0.002) << what;
     }
     QFile log(trace);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

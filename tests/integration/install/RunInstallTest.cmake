@@ -41,6 +41,9 @@ endif()
 execute_process(COMMAND ${prefix}/bin/implhost --db ${WORK_DIR}/demo.sqlite --config ${WORK_DIR}/implhost.ini
                         --screenshot ${WORK_DIR}/shots
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "installed implhost failed (${rc}):\n${out}\n${err}")
+endif()
 foreach(shot zzgs.png kmsx.png)
   if(NOT EXISTS ${WORK_DIR}/shots/${shot})
     message(FATAL_ERROR "installed implhost made no ${shot} (${rc}):\n${out}\n${err}")

@@ -1,4 +1,5 @@
 // Host services against stand-ins for qnCommon and qnSkin.
+#include "HostConfig.h"
 #include "ShmHelpers.h"
 #include "qnPubUtils.h"
 #include "support/QtPrinters.h"
@@ -78,28 +79,27 @@ TEST(FakeHost, DictionaryNameTravelsAsGb18030AndListsFillInParallel)
 
 TEST(FakeHost, AccountDateIsTheDatabaseDatePlusTheStep)
 {
-    const QString ini = qnPubUtils::HostConfigFile();
+    // The host's date service gives a fixed date: no case depends on the clock or the hour.
     auto setDb = fake<void (*)(double)>("qnCommon", "FakeSetDatabaseDate");
-    setDb(qnlib::toOleDate(QDateTime(QDate(2024, 3, 15), QTime(15, 30))));
+    const QDateTime afternoon(QDate(2024, 3, 15), QTime(15, 30));
+    const QDateTime lastMoment(QDate(2024, 12, 31), QTime(23, 59, 59, 900));
     struct Case
     {
+        QDateTime database;
         const char *ini;
         QDate expected;
-    } cases[] = {{nullptr, QDate(2024, 3, 15)},
-                 {"[SysInfo]\nAccountDateStep=-1\n", QDate(2024, 3, 14)},
-                 {"[SysInfo]\nAccountDateStep=20\n", QDate(2024, 4, 4)},
-                 {"[SysInfo]\n", QDate(2024, 3, 15)}};
+    } cases[] = {{afternoon, nullptr, QDate(2024, 3, 15)},
+                 {afternoon, "[SysInfo]\nAccountDateStep=-1\n", QDate(2024, 3, 14)},
+                 {afternoon, "[SysInfo]\nAccountDateStep=20\n", QDate(2024, 4, 4)},
+                 {afternoon, "[SysInfo]\n", QDate(2024, 3, 15)},
+                 {lastMoment, nullptr, QDate(2024, 12, 31)}, // the fraction is cut off, never rounded
+                 {lastMoment, "[SysInfo]\nAccountDateStep=1\n", QDate(2025, 1, 1)}};
     for (const Case &c : cases) {
-        QFile::remove(ini);
-        if (c.ini) {
-            QFile f(ini);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(c.ini);
-        }
+        setDb(qnlib::toOleDate(c.database));
+        pubtest::HostConfig ini(c.ini);
         EXPECT_EQ(qnPubUtils::GetAccountDate(), QDateTime(c.expected, QTime(0, 0)))
-            << (c.ini ? c.ini : "no file");
+            << (c.ini ? c.ini : "no file") << " at " << c.database.toString(Qt::ISODate).toStdString();
     }
-    QFile::remove(ini);
 }
 
 TEST(FakeHost, SkinningOnlyWhileTheColourBlockIsMapped)

@@ -1,31 +1,17 @@
 // Host services with no host libraries installed: every one falls back quietly.
+#include "HostConfig.h"
 #include "qnPubUtils.h"
 
 #include "support/MsgBoxRecorder.h"
 
 #include <QCoreApplication>
 #include <QDialog>
-#include <QFile>
 
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class IniFile
-{
-public:
-    explicit IniFile(const QByteArray &text) : m_path(qnPubUtils::HostConfigFile())
-    {
-        QFile f(m_path);
-        if (f.open(QIODevice::WriteOnly)) f.write(text);
-    }
-    ~IniFile() { QFile::remove(m_path); }
-
-private:
-    QString m_path;
-};
-
 TEST(HostConfigFile, IsTheExecutablePathWithIni)
 {
     const QString exe = QCoreApplication::applicationFilePath();
@@ -47,20 +33,16 @@ TEST(NoHost, OptionListAndDictionariesAreEmpty)
     EXPECT_EQ(boxes.count(), 0);
 }
 
-// One test for every configuration so that parallel runs do not share the file.
+// Without qnCommon the date is the local clock's: the day read before and after the call brackets
+// the answer, so the check holds across midnight too.
 TEST(NoHost, AccountDateIsTodayAtMidnightPlusTheStep)
 {
-    const QDate today = QDate::currentDate();
-    {
-        const QDateTime d = qnPubUtils::GetAccountDate(); // no file
-        if (d.date() != today && QDate::currentDate() != today) GTEST_SKIP() << "midnight passed";
-        EXPECT_EQ(d, QDateTime(today, QTime(0, 0)));
-    }
     struct Case
     {
-        const char *ini;
+        const char *ini; // nullptr: no configuration file at all
         int days;
     } cases[] = {
+        {nullptr, 0},
         {"[SysInfo]\r\nAccountDateStep=3\r\n", 3},
         {"[SysInfo]\r\nAccountDateStep=-1\r\n", -1},
         {"[SysInfo]\r\nOther=5\r\n", 0},
@@ -68,10 +50,22 @@ TEST(NoHost, AccountDateIsTodayAtMidnightPlusTheStep)
         {"[Elsewhere]\r\nAccountDateStep=7\r\n", 0},
     };
     for (const Case &c : cases) {
-        IniFile ini(c.ini);
+        pubtest::HostConfig ini(c.ini);
+        const QDate before = QDate::currentDate();
         const QDateTime d = qnPubUtils::GetAccountDate();
-        EXPECT_EQ(d, QDateTime(QDate::currentDate().addDays(c.days), QTime(0, 0))) << c.ini;
-        EXPECT_EQ(d.time(), QTime(0, 0));
+        const QDate after = QDate::currentDate();
+        EXPECT_EQ(d.time(), QTime(0, 0)) << (c.ini ? c.ini : "no file");
+        EXPECT_TRUE(d.date() == before.addDays(c.days) || d.date() == after.addDays(c.days))
+            << (c.ini ? c.ini : "no file") << ": " << d.toString(Qt::ISODate).toStdString();
     }
+}
+
+TEST(HostConfigFile, ANamedFileReplacesTheDefaultUntilCleared)
+{
+    const QString exe = QCoreApplication::applicationFilePath();
+    qnPubUtils::SetHostConfigFile(QStringLiteral("/elsewhere/host.ini"));
+    EXPECT_EQ(qnPubUtils::HostConfigFile(), "/elsewhere/host.ini");
+    qnPubUtils::SetHostConfigFile(QString());
+    EXPECT_EQ(qnPubUtils::HostConfigFile(), exe + ".ini");
 }
 } // namespace
