@@ -3,11 +3,15 @@
 #include <qnCommon.h>
 #include <qnSkin.h>
 #include <qnfa/Dllinterface.h>
+#include <qnlib/Qndateutils.h>
+
+#include "support/HostDate.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QSettings>
+#include <functional>
 #include <pugixml.hpp>
 
 namespace {
@@ -96,13 +100,43 @@ TEST_F(QnCommonTest, DictionariesComeFromTheHostDatabase)
     qnfa::setServiceProvider(previous);
 }
 
-TEST_F(QnCommonTest, DatabaseDateIsNow)
+// The date comes from the host's date service; a fixed answer makes the check independent of the
+// clock and the hour.
+TEST_F(QnCommonTest, DatabaseDateIsWhatTheHostsDateServiceAnswers)
 {
-    EXPECT_NEAR(GetDatabaseDate(), oleNow(), 2.0 / 1440);
+    testsupport::ScriptedHost dates;
+    qnCommonSetProvider(&dates);
+    const QDateTime lastMoment(QDate(2024, 12, 31), QTime(23, 59, 59, 500));
+    testsupport::answerDatabaseDate(dates, lastMoment);
+    EXPECT_DOUBLE_EQ(GetDatabaseDate(), qnlib::toOleDate(lastMoment));
+    EXPECT_EQ(qnlib::fromOleDate(GetDatabaseDate()), lastMoment);
+    ASSERT_EQ(dates.callsTo(QStringLiteral("Host_DatabaseDate")).size(), 2);
+    EXPECT_FALSE(dates.callsTo(QStringLiteral("Host_DatabaseDate")).constFirst().ansi);
+}
+
+// The database's own clock and, with no host to ask, the local one: the answer lies between the
+// clock read before and after the call (no tolerance that midnight or a slow machine could break).
+TEST_F(QnCommonTest, WithoutAnAnswerTheDateIsTheClocksAtTheMomentOfTheCall)
+{
+    const auto between = [](const std::function<double()> &read) {
+        const double before = oleNow();
+        const double d = read();
+        const double after = oleNow();
+        const double second = 1.0 / 86400;
+        EXPECT_GE(d, before - second) << "before " << before << " read " << d;
+        EXPECT_LE(d, after + second) << "after " << after << " read " << d;
+    };
+    between([] { return GetDatabaseDate(); }); // the SQLite host's julianday('now','localtime')
+
+    testsupport::ScriptedHost refusing;
+    refusing.reply(QStringLiteral("Host_DatabaseDate"), -1, {}, QStringLiteral("数据库连接中断"));
+    qnCommonSetProvider(&refusing);
+    between([] { return GetDatabaseDate(); });
+
     qnCommonSetProvider(nullptr);
     qnfa::ServiceProvider *previous = qnfa::serviceProvider();
     qnfa::setServiceProvider(nullptr);
-    EXPECT_NEAR(GetDatabaseDate(), oleNow(), 2.0 / 1440);
+    between([] { return GetDatabaseDate(); });
     qnfa::setServiceProvider(previous);
 }
 
