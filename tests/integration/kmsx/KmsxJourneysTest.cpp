@@ -241,8 +241,7 @@ TEST_F(KmsxJourney, ScriptRecreatesTheBookExactly)
 
 TEST_F(KmsxJourney, ExcelHoldsTheGridAsShown)
 {
-    if (pythonWithOpenpyxl().isEmpty())
-        GTEST_SKIP() << "python3 with openpyxl is needed to read the workbook back";
+    KMSX_REQUIRE_XLSX_READER();
     auto w = openWindow();
     DBGridEh *grid = w->ListFrame->DBGridEh1;
     SortGridByColumn(grid, QStringLiteral("VC_NAME_QN")); // the export follows the grid's order

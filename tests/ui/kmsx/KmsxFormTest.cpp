@@ -371,8 +371,7 @@ TEST_F(KmsxExports, ScriptCancelledOrFailingWritesNothingElse)
 
 TEST_F(KmsxExports, ExcelButtonExportsTheShownTexts)
 {
-    if (pythonWithOpenpyxl().isEmpty())
-        GTEST_SKIP() << "python3 with openpyxl is needed to read the workbook back";
+    KMSX_REQUIRE_XLSX_READER();
     auto w = open();
     const QString path = dir.filePath(QStringLiteral("kmsx.xlsx"));
     answerSave(path);

@@ -22,8 +22,7 @@ class ExportExcel : public testing::Test
 protected:
     void SetUp() override
     {
-        if (kmsxtest::pythonWithOpenpyxl().isEmpty())
-            GTEST_SKIP() << "python3 with openpyxl is needed to read the workbook back";
+        KMSX_REQUIRE_XLSX_READER();
         model.setHorizontalHeaderLabels({QStringLiteral("科目代码"), QStringLiteral("名称"),
                                          QStringLiteral("隐藏"), QStringLiteral("投资类型")});
         const QList<QStringList> rows = {{"1102", "交易性金融资产", "x", "可供交易"},

@@ -40,11 +40,24 @@ QString pythonWithOpenpyxl()
     return found;
 }
 
+QString xlsxReaderMissing()
+{
+    if (!pythonWithOpenpyxl().isEmpty()) return QString();
+    return QStringLiteral("no python with openpyxl to read the workbook back: run scripts/bootstrap "
+                          "(python3-openpyxl for /usr/bin/python3) or name an interpreter in IMPLDESK_PYTHON");
+}
+
+bool underCi()
+{
+    const QString ci = qEnvironmentVariable("CI").trimmed().toLower();
+    return !ci.isEmpty() && ci != QLatin1String("0") && ci != QLatin1String("false");
+}
+
 bool readXlsx(const QString &fileName, XlsxSheet &sheet, QString *error)
 {
     const QString python = pythonWithOpenpyxl();
     if (python.isEmpty()) {
-        *error = QStringLiteral("python3 with openpyxl is not installed");
+        *error = xlsxReaderMissing();
         return false;
     }
     QProcess p;
