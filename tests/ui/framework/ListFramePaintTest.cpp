@@ -8,43 +8,21 @@
 #include <QImage>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include "support/HostColourBlock.h"
 
 using fixture::ListFrameTest;
 
 namespace {
-// The host's side of the colour block: a second mapping of the same name.
-class HostColours
-{
-public:
-    HostColours()
-    {
-        const qintptr handle = qnlib::Application::instance()->handle();
-        qnPubUtils::MapColourBlock(handle);
-        const QByteArray name = '/' + qnPubUtils::ColourBlockName(handle).toUtf8();
-        m_fd = ::shm_open(name.constData(), O_RDWR, 0);
-        if (m_fd >= 0)
-            m_view = static_cast<unsigned char *>(
-                ::mmap(nullptr, 352, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0));
-    }
-    ~HostColours()
-    {
-        if (m_view && m_view != MAP_FAILED) ::munmap(m_view, 352);
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool ok() const { return m_view && m_view != MAP_FAILED; }
-    void set(int offset, QColor c) // the block holds 0x00BBGGRR
-    {
-        const quint32 v = quint32(c.red()) | quint32(c.green()) << 8 | quint32(c.blue()) << 16;
-        memcpy(m_view + offset, &v, 4);
-    }
+using testsupport::HostColourBlock;
 
-private:
-    int m_fd = -1;
-    unsigned char *m_view = nullptr;
-};
+// The plug-in maps the block named after the application object, as at load; the test then plays
+// the host with a second mapping of it.
+std::unique_ptr<HostColourBlock> hostColours()
+{
+    const qintptr handle = qnlib::Application::instance()->handle();
+    qnPubUtils::MapColourBlock(handle);
+    return std::make_unique<HostColourBlock>(handle);
+}
 
 QColor pixelIn(const QImage &img, const QRect &cell)
 {
@@ -54,12 +32,11 @@ QColor pixelIn(const QImage &img, const QRect &cell)
 
 TEST_F(ListFrameTest, RowColoursComeFromTheHostAtPaintTime)
 {
-    HostColours host;
-    ASSERT_TRUE(host.ok());
-    const QColor row(0xFF, 0xFF, 0xF0), alt(0xE8, 0xF4, 0xE8), sel(0x99, 0xCC, 0xFF);
-    host.set(qnPubUtils::RowColorOffset, row);
-    host.set(qnPubUtils::AltRowColorOffset, alt);
-    host.set(qnPubUtils::SelRowColorOffset, sel);
+    const auto host = hostColours();
+    ASSERT_TRUE(host->ok());
+    const HostColourBlock::Scheme scheme;
+    const QColor row = scheme.row, alt = scheme.altRow, sel = scheme.selRow;
+    host->setScheme(scheme);
     load();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -80,7 +57,7 @@ TEST_F(ListFrameTest, RowColoursComeFromTheHostAtPaintTime)
 
     ds()->setRecNo(4);
     const QColor alt2(0xDD, 0xDD, 0xDD);
-    host.set(qnPubUtils::AltRowColorOffset, alt2); // the host changes its scheme
+    host->set(HostColourBlock::AltRowColor, alt2); // the host changes its scheme
     img = render();
     EXPECT_EQ(pixelIn(img, r2), alt2);
     EXPECT_EQ(pixelIn(img, r3), row);

@@ -15,27 +15,18 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
+#include "support/HostColourBlock.h"
 
 namespace {
 void writeHostColours()
 {
     const qintptr handle = qnlib::Application::instance()->handle();
     qnPubUtils::MapColourBlock(handle);
-    const QByteArray name = '/' + qnPubUtils::ColourBlockName(handle).toUtf8();
-    const int fd = ::shm_open(name.constData(), O_RDWR, 0);
-    if (fd < 0) return;
-    auto *view =
-        static_cast<unsigned char *>(::mmap(nullptr, 352, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
-    auto put = [view](int offset, quint32 bgr) { memcpy(view + offset, &bgr, 4); };
-    put(qnPubUtils::RowColorOffset, 0x00FFFFFF);
-    put(qnPubUtils::AltRowColorOffset, 0x00FBF5EF); // 0x00BBGGRR
-    put(qnPubUtils::SelRowColorOffset, 0x00F3D9BF);
-    put(qnPubUtils::StateFontColorOffset, 0x000000C0);
-    ::munmap(view, 352);
-    ::close(fd);
+    testsupport::HostColourBlock host(handle);
+    host.write(testsupport::HostColourBlock::RowColor, 0x00FFFFFF);
+    host.write(testsupport::HostColourBlock::AltRowColor, 0x00FBF5EF); // 0x00BBGGRR
+    host.write(testsupport::HostColourBlock::SelRowColor, 0x00F3D9BF);
+    host.write(testsupport::HostColourBlock::StateFontColor, 0x000000C0);
 }
 
 qnfa::Recordset sampleAccounts()

@@ -1,5 +1,6 @@
 // The entries list of the formula editor: header rows, enabling, add, edit, delete, move, painting.
 #include "EditorFixture.h"
+#include "support/HostColourBlock.h"
 
 #include "framework/Base_ListFrame.h"
 #include "qnPubUtils.h"
@@ -8,6 +9,8 @@
 #include "zzgs/Tool_ZZGS_Items.h"
 
 #include "data/DataSet.h"
+
+#include <qnlib/Application.h>
 
 #include <QAction>
 #include <QApplication>
@@ -354,4 +357,50 @@ TEST_F(ZzgsEntriesList, DynamicEntriesAreTealAndOthersBlack)
     }
 }
 
+} // namespace
+
+namespace {
+using testsupport::HostColourBlock;
+
+TEST_F(ZzgsEntriesList, HeaderRowsArePaintedAsABandInTheHostsMarkColour)
+{
+    const qintptr handle = qnlib::Application::instance()->handle();
+    qnPubUtils::MapColourBlock(handle); // as the plug-in does at load
+    HostColourBlock colours(handle);
+    ASSERT_TRUE(colours.ok());
+    const HostColourBlock::Scheme scheme;
+    colours.setScheme(scheme);
+
+    auto form = openForm(fourEntries());
+    form->resize(1000, 725);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    DBGridEh *grid = form->lst_items->DBGridEh1;
+    form->itemsDataSet()->setRecNo(5); // the current row is an entry row
+    const QImage img = grid->grab().toImage();
+    const auto colourAt = [&](int col, int recNo) {
+        const QRect cell = grid->cellRect(col, recNo);
+        return img.pixelColor(cell.right() - 3, cell.center().y());
+    };
+    int checked = 0;
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        const QRect cell = grid->cellRect(col, 1);
+        if (cell.isEmpty() || cell.left() < 200 || cell.right() >= std::min(1028, img.width())) continue;
+        ++checked;
+        for (int header : {1, 4, 6})
+            EXPECT_EQ(colourAt(col, header), scheme.mark) << "header row " << header << ", column " << col;
+        EXPECT_EQ(colourAt(col, 2), scheme.altRow) << "an even entry row, column " << col;
+        EXPECT_EQ(colourAt(col, 3), scheme.row) << "an odd entry row, column " << col;
+        EXPECT_EQ(colourAt(col, 5), scheme.selRow) << "the current entry row, column " << col;
+    }
+    EXPECT_GT(checked, 0) << "no column right of the header text";
+
+    // The band spans the row whatever the column borders: no line of another colour between columns.
+    const QRect first = grid->cellRect(0, 4), last = grid->cellRect(grid->columnCount() - 1, 4);
+    int otherColour = 0;
+    for (int x = 200; x < std::min({last.right(), 1027, img.width() - 1}); ++x)
+        if (img.pixelColor(x, first.center().y()) != scheme.mark) ++otherColour;
+    EXPECT_EQ(otherColour, 0) << "pixels of the header row's band that are not the mark colour";
+    form->hide();
+}
 } // namespace

@@ -40,13 +40,13 @@ TEST_F(PubColourBlock, UnmappedReadsBlack)
 TEST_F(PubColourBlock, ReadsWhatTheHostWritesAtTheMomentOfTheCall)
 {
     const qintptr handle = shmtest::uniqueHandle(1);
-    shmtest::HostBlock host(handle);
+    testsupport::HostColourBlock host(handle, shmtest::createdByTheHost());
     ASSERT_TRUE(host.ok());
-    host.write(RowColorOffset, 0x00332211);
-    host.write(AltRowColorOffset, 0x00F0F0F0);
-    host.write(SelRowColorOffset, 0x00FF0000);
-    host.write(MarkColorOffset, 0x0000FF00);
-    host.write(StateFontColorOffset, 0x000000FF);
+    host.write(testsupport::HostColourBlock::RowColor, 0x00332211);
+    host.write(testsupport::HostColourBlock::AltRowColor, 0x00F0F0F0);
+    host.write(testsupport::HostColourBlock::SelRowColor, 0x00FF0000);
+    host.write(testsupport::HostColourBlock::MarkColor, 0x0000FF00);
+    host.write(testsupport::HostColourBlock::StateFontColor, 0x000000FF);
     MapColourBlock(handle);
     ASSERT_TRUE(ColourBlockMapped());
     EXPECT_EQ(RowColor(), QColor(0x11, 0x22, 0x33));
@@ -54,7 +54,7 @@ TEST_F(PubColourBlock, ReadsWhatTheHostWritesAtTheMomentOfTheCall)
     EXPECT_EQ(SelRowColor(), QColor(0, 0, 0xFF));
     EXPECT_EQ(MarkColor(), QColor(0, 0xFF, 0));
     EXPECT_EQ(StateFontColor(), QColor(0xFF, 0, 0));
-    host.write(RowColorOffset, 0x00010203);
+    host.write(testsupport::HostColourBlock::RowColor, 0x00010203);
     EXPECT_EQ(RowColor(), QColor(3, 2, 1)) << "nothing is cached";
     EXPECT_EQ(ReadColour(350), 0u) << "past the block";
     EXPECT_EQ(ReadColour(-4), 0u);
@@ -82,7 +82,7 @@ TEST_F(PubColourBlock, MappedOncePerProcess)
 TEST_F(PubColourBlock, HostBlockOutlivesTheLibrary)
 {
     const qintptr handle = shmtest::uniqueHandle(4);
-    shmtest::HostBlock host(handle);
+    testsupport::HostColourBlock host(handle, shmtest::createdByTheHost());
     MapColourBlock(handle);
     UnmapColourBlock();
     EXPECT_TRUE(shmtest::exists(handle)) << "the host's block is the host's";
@@ -91,7 +91,7 @@ TEST_F(PubColourBlock, HostBlockOutlivesTheLibrary)
 TEST_F(PubColourBlock, UnusableBlockRaisesTheSystemError)
 {
     const qintptr handle = shmtest::uniqueHandle(5);
-    shmtest::HostBlock empty(handle, 0);
+    testsupport::HostColourBlock empty(handle, shmtest::createdByTheHost(), 0);
     ASSERT_TRUE(empty.ok());
     try {
         MapColourBlock(handle);

@@ -110,7 +110,7 @@ TEST(FakeHost, SkinningOnlyWhileTheColourBlockIsMapped)
     qnPubUtils::SkinDialog(&dlg, 0);
     EXPECT_EQ(calls(), before) << "not mapped";
     const qintptr handle = shmtest::uniqueHandle(9);
-    shmtest::HostBlock host(handle);
+    testsupport::HostColourBlock host(handle, shmtest::createdByTheHost());
     qnPubUtils::MapColourBlock(handle);
     qnPubUtils::SkinDialog(&dlg, 0);
     EXPECT_EQ(calls(), before + 1);
