@@ -10,7 +10,9 @@
 #include <qnlib/Application.h>
 #include <qnlib/Qnctrls.h>
 
+#include <QHeaderView>
 #include <QSplitterHandle>
+#include <QTest>
 #include <QTreeWidget>
 #include <memory>
 
@@ -276,4 +278,62 @@ TEST_F(Catalogue, TheNavigationPanelIsOfferedThroughItsInterface)
     for (const char *name : {"ToolBar1", "tbtnAdd", "tbtnEdit", "tbtnDel", "tbtnRefresh", "tbtnClose",
                              "PnList", "Panel1", "ZTComboBox", "TreeView1", "Splitter1", "ZZGSFrame"})
         EXPECT_TRUE(form->findChild<QWidget *>(QLatin1String(name))) << name;
+}
+
+// A double click through the grid at a real position: the title row and the empty area below the
+// rows open nothing; every data row, the first one included, opens the editor on its formula, also
+// from its indicator cell.
+TEST_F(Catalogue, DoubleClickOnADataRowOpensItsFormulaAndElsewhereNothing)
+{
+    auto form = opened();
+    form->resize(800, 500);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    DBGridEh *grid = form->ZZGSFrame->DBGridEh1;
+    // The editor's read finds two formulas and so opens nothing; the catalogue then reloads.
+    host.reply(List, 0,
+               formulasXml({{1, 101, QStringLiteral("7"), QStringLiteral("股票买入清算")},
+                            {1, 104, QStringLiteral("6"), QStringLiteral("基金管理费计提")}}))
+        .sticky(List);
+    const auto opens = [this] {
+        QStringList items;
+        for (const QString &p : params(List))
+            if (!p.contains(QLatin1String("ItemID=\"0\""))) items << p;
+        return items;
+    };
+    const int textColumn = grid->columns().indexOf(grid->findColumn(QStringLiteral("VC_SM")));
+    ASSERT_GE(textColumn, 0);
+    const auto inViewport = [grid](const QPoint &gridPos) { return grid->viewport()->mapFrom(grid, gridPos); };
+
+    struct Click
+    {
+        const char *where;
+        QWidget *widget;
+        QPoint pos;
+        QString opened; // the editor's request, "" for none
+    };
+    const QRect row1 = grid->cellRect(textColumn, 1), row2 = grid->cellRect(textColumn, 2);
+    ASSERT_FALSE(row1.isEmpty());
+    QHeaderView *titles = grid->horizontalHeader();
+    QHeaderView *indicator = grid->verticalHeader();
+    const QString open101 = QStringLiteral("<Param FundID=\"1\" ItemID=\"101\" Pzlx=\"7\"/>");
+    const QString open104 = QStringLiteral("<Param FundID=\"1\" ItemID=\"104\" Pzlx=\"6\"/>");
+    const Click clicks[] = {
+        {"title row", titles->viewport(), QPoint(titles->sectionViewportPosition(textColumn) + 20, titles->height() / 2), {}},
+        {"first data row", grid->viewport(), inViewport(row1.center()), open101},
+        {"second data row", grid->viewport(), inViewport(row2.center()), open104},
+        {"below the last row", grid->viewport(), inViewport(QPoint(row2.center().x(), row2.bottom() + 40)), {}},
+        {"indicator of the first row", indicator->viewport(), QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 5), open101},
+    };
+    for (const Click &c : clicks) {
+        const QStringList before = opens();
+        QTest::mouseDClick(c.widget, Qt::LeftButton, Qt::NoModifier, c.pos);
+        const QStringList now = opens();
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(now, before) << c.where;
+        } else {
+            ASSERT_EQ(now.size(), before.size() + 1) << c.where;
+            EXPECT_EQ(now.constLast(), c.opened) << c.where;
+        }
+    }
+    EXPECT_TRUE(modal.shown().isEmpty());
 }
