@@ -13,6 +13,7 @@
 
 #include "data/DataSet.h"
 
+#include <qnCommon.h>
 #include <qnfa/Qnwaitform.h>
 #include <qnlib/HostHooks.h>
 #include <qnlib/Qnctrls.h>
@@ -63,6 +64,19 @@ QList<QVariantList> sampleRows()
 class KmsxWindow : public testing::Test
 {
 protected:
+    // The host's option list comes from a configuration file of the test's own (through qnCommon),
+    // never from whatever lies beside the test program.
+    void SetUp() override { setOptions(QStringLiteral("12,160,201")); }
+    void TearDown() override { qnCommonSetConfigFile(QString()); }
+    void setOptions(const QString &addedValue)
+    {
+        const QString ini = configDir.filePath(QStringLiteral("host.ini"));
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[SysInfo]\nAddedValue=" + addedValue.toUtf8() + "\n");
+        f.close();
+        qnCommonSetConfigFile(ini);
+    }
     // Creates and shows the window; the first load answers with rows.
     std::unique_ptr<TKMSXForm> open(const QList<QVariantList> &rows = sampleRows(),
                                     const LookupData &data = {})
@@ -80,10 +94,25 @@ protected:
         return FindGridColumn(w.ListFrame->DBGridEh1, QLatin1String(field))->displayText(recNo);
     }
 
+    QTemporaryDir configDir;
     ScriptedHost host;
     MsgBoxRecorder boxes;
 };
 } // namespace
+
+TEST_F(KmsxWindow, BookRequestCarriesTheTemplateOption)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"12,160,201", "1"}, {"160", "1"}, {"1,160", "1"}, {"1600,16", "0"}, {"0160", "0"}, {"", "0"}};
+    for (const auto &[options, flag] : cases) {
+        host.clear();
+        setOptions(QLatin1String(options));
+        auto w = open();
+        EXPECT_EQ(host.lastParam("TSYSINFO_GetBook"),
+                  QStringLiteral("<Param bxmbxzz=\"%1\"/>").arg(QLatin1String(flag)))
+            << "options " << options;
+    }
+}
 
 TEST_F(KmsxWindow, CreationAsksTheHostInOrderAndPreselectsTheTemplateBook)
 {
@@ -95,9 +124,7 @@ TEST_F(KmsxWindow, CreationAsksTheHostInOrderAndPreselectsTheTemplateBook)
     asked.removeAll(QStringLiteral("Host_Dictionary"));
     EXPECT_EQ(asked, (QStringList{"TSYSINFO_GetBook", "DicClass_List", "TMXFS_GetData", "Exchange_List_Enum2",
                                   "TDICTIONARY_GetName", "Account_QN_GetData"}));
-    const QString withTemplates = qnPubUtils::HasAddedValue(160) ? "1" : "0";
-    EXPECT_EQ(host.lastParam("TSYSINFO_GetBook"),
-              QStringLiteral("<Param bxmbxzz=\"%1\"/>").arg(withTemplates));
+    EXPECT_EQ(host.lastParam("TSYSINFO_GetBook"), QStringLiteral("<Param bxmbxzz=\"1\"/>"));
     EXPECT_EQ(host.lastParam("DicClass_List"), QStringLiteral("<Param DicClassFlag = \"10205\"/>"));
     EXPECT_EQ(host.lastParam("TMXFS_GetData"), QString());
     EXPECT_EQ(host.lastParam("Account_QN_GetData"), QStringLiteral("<Param FundID=\"9999\"/>"));
@@ -298,7 +325,11 @@ namespace {
 class KmsxExports : public KmsxWindow
 {
 protected:
-    void TearDown() override { qnlib::setSaveFileHandler({}); }
+    void TearDown() override
+    {
+        qnlib::setSaveFileHandler({});
+        KmsxWindow::TearDown();
+    }
     void answerSave(const QString &fileName)
     {
         qnlib::setSaveFileHandler(
