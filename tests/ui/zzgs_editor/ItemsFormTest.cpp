@@ -211,6 +211,37 @@ TEST_F(ZzgsItemsForm, NoWindowWhenTheFormulaCannotBeRead)
     EXPECT_TRUE(modal.shown().isEmpty());
 }
 
+namespace {
+// What the user sees of the group bar: the groups stacked top to bottom without overlap, the bar
+// filled down to its bottom border, a closed group showing only its caption and the open ones
+// sharing the rest equally.
+void expectBarFilled(ZzgsGroupBar *bar, const std::string &when)
+{
+    const QList<ZzgsGroup *> groups = bar->groups();
+    ASSERT_EQ(groups.size(), 3) << when;
+    const int border = bar->groupBorderSize();
+    int y = border;
+    QList<int> openHeights;
+    for (ZzgsGroup *g : groups) {
+        const QRect r = g->geometry();
+        EXPECT_TRUE(g->isVisible()) << when << ": " << g->objectName().toStdString();
+        EXPECT_GE(r.top(), y) << when << ": " << g->objectName().toStdString() << " overlaps the one above";
+        EXPECT_LE(r.top(), y + 1) << when << ": a gap above " << g->objectName().toStdString();
+        if (g->opened())
+            openHeights << r.height();
+        else
+            EXPECT_EQ(r.height(), g->captionHeight()) << when << ": closed " << g->objectName().toStdString();
+        y = r.bottom() + 1 + border;
+    }
+    EXPECT_LE(std::abs(bar->height() - y), 2) << when << ": the groups end at " << y << " in a bar of "
+                                              << bar->height();
+    for (int h : openHeights) {
+        EXPECT_LE(std::abs(h - openHeights.first()), 1) << when << ": open groups share the bar equally";
+        EXPECT_GT(h, 200) << when << ": an open group shows its controls";
+    }
+}
+} // namespace
+
 TEST_F(ZzgsItemsForm, ClosingAGroupOpensTheOtherTwoAndTheyShareTheBar)
 {
     TZZGSItemsForm form;
@@ -221,33 +252,25 @@ TEST_F(ZzgsItemsForm, ClosingAGroupOpensTheOtherTwoAndTheyShareTheBar)
     EXPECT_TRUE(form.rgZzgs->opened());
     EXPECT_FALSE(form.rgSjll->opened()) << "data browsing starts closed";
     EXPECT_TRUE(form.rgFlpz->opened());
-
-    auto openTotal = [&] {
-        int total = bar->groupBorderSize();
-        for (ZzgsGroup *g : bar->groups())
-            total += g->currentHeight() + bar->groupBorderSize();
-        return total;
-    };
-    const int available = bar->height() - 4 * bar->groupBorderSize() - 1;
-    for (ZzgsGroup *g : bar->groups())
-        EXPECT_EQ(g->openedHeight(), (available - g->captionHeight()) / 2);
-    EXPECT_LE(bar->height() - openTotal(), 2);
+    expectBarFilled(bar, "at the start");
 
     form.rgZzgs->toggleByUser(); // the user closes the formula group
     EXPECT_FALSE(form.rgZzgs->opened());
     EXPECT_TRUE(form.rgSjll->opened());
     EXPECT_TRUE(form.rgFlpz->opened());
-    EXPECT_LE(bar->height() - openTotal(), 2);
+    expectBarFilled(bar, "formula group closed");
 
     form.rgFlpz->toggleByUser();
     EXPECT_TRUE(form.rgZzgs->opened());
     EXPECT_TRUE(form.rgSjll->opened());
     EXPECT_FALSE(form.rgFlpz->opened());
+    expectBarFilled(bar, "entries group closed");
 
+    const int before = form.rgZzgs->height();
     form.resize(1000, 900);
     QCoreApplication::processEvents();
-    const int available2 = bar->height() - 4 * bar->groupBorderSize() - 1;
-    EXPECT_EQ(form.rgZzgs->openedHeight(), (available2 - form.rgZzgs->captionHeight()) / 2);
+    expectBarFilled(bar, "a taller window");
+    EXPECT_GE(form.rgZzgs->height(), before + 80) << "the open groups take the extra height";
     form.hide();
 }
 
