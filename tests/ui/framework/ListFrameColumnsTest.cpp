@@ -78,10 +78,23 @@ TEST(ColumnLayout, Grammar)
         grid.addColumn("a");
         DBGridColumnEh *col = grid.addColumn("b", "t");
         grid.addColumn("c");
+        DBGridColumnEh *a = grid.column(0) == col ? grid.column(1) : grid.column(0);
         TBaseListFrame::ApplyColumnLayout(col, QString::fromUtf8(c.layout));
         EXPECT_EQ(read(col), c.expected) << c.layout;
+        // The layout touches its own column only (an index moves it, and with it the others).
+        for (DBGridColumnEh *other : grid.columns()) {
+            if (other == col) continue;
+            EXPECT_EQ(other->width(), 64) << c.layout;
+            EXPECT_TRUE(other->title().isEmpty()) << c.layout;
+            EXPECT_FALSE(other->checkBox()) << c.layout;
+        }
+        EXPECT_EQ(grid.columnCount(), 3) << c.layout;
+        (void)a;
     }
-    TBaseListFrame::ApplyColumnLayout(nullptr, QStringLiteral("Width=1")); // none: nothing
+    DBGridEh grid;
+    DBGridColumnEh *only = grid.addColumn("a", "t", 50);
+    TBaseListFrame::ApplyColumnLayout(nullptr, QStringLiteral("Width=1")); // no column: nothing
+    EXPECT_EQ(only->width(), 50);
 }
 
 TEST(ColumnLayout, FindColumnCreatesWithACentredTitle)
@@ -111,12 +124,27 @@ TEST_F(ListFrameTest, SerialNumberColumnAndItsBookkeeping)
     frame->SetbShowSerialNO(false);
     EXPECT_EQ(grid->findColumn(QStringLiteral("_SerialNO")), nullptr);
     EXPECT_EQ(grid->frozenCols(), 0);
+    const auto fields = [this] {
+        QStringList names;
+        for (DBGridColumnEh *c : grid->columns())
+            names << c->fieldName();
+        return names;
+    };
+    const QStringList plain{"L_BH", "VC_TYPE", "VC_SM"};
+    EXPECT_EQ(fields(), plain);
     frame->SetbShowSerialNO(true);
+    frame->SetbShowSerialNO(true);
+    EXPECT_EQ(fields(), QStringList({"_SerialNO", "L_BH", "VC_TYPE", "VC_SM"})) << "one serial column";
+    EXPECT_EQ(grid->frozenCols(), 1);
     frame->SetbShowSerialNO(false);
+    EXPECT_EQ(fields(), plain);
+    EXPECT_FALSE(grid->indicator()) << "switching off does not bring the indicator back";
     grid->setFrozenCols(0);
     frame->SetbShowSerialNO(true);
+    EXPECT_EQ(grid->frozenCols(), 1);
     frame->SetbShowSerialNO(false);
     EXPECT_EQ(grid->frozenCols(), 0) << "never below 0";
+    EXPECT_EQ(fields(), plain);
 }
 
 TEST_F(ListFrameTest, SerialNumbersAfterSortingStopTitleSorting)
@@ -175,15 +203,35 @@ TEST_F(ListFrameTest, TitleClickSortsReversesAndKeepsTheCurrentRow)
 TEST(SortGridByColumn, IgnoresWhatItCannotSort)
 {
     DBGridEh grid;
-    SortGridByColumn(nullptr, QStringLiteral("a"));
-    SortGridByColumn(&grid, QStringLiteral("a")); // no data source
+    DBGridColumnEh *col = grid.addColumn(QStringLiteral("a"));
+    SortGridByColumn(nullptr, QStringLiteral("a")); // no grid: nothing to look at
+    SortGridByColumn(&grid, QStringLiteral("a"));   // no data source
+    EXPECT_EQ(col->titleSortMarker(), 0);
     qnfa::DataSource source;
     grid.setDataSource(&source);
     SortGridByColumn(&grid, QStringLiteral("a")); // no dataset
+    EXPECT_EQ(col->titleSortMarker(), 0);
     qnfa::DataSet closed;
     source.setDataSet(&closed);
     SortGridByColumn(&grid, QStringLiteral("a"));
     EXPECT_TRUE(closed.sort().isEmpty());
+    EXPECT_FALSE(closed.isOpen());
+    EXPECT_EQ(col->titleSortMarker(), 0);
+
+    // An open dataset and a field the grid has no column for: the rows keep their order.
+    qnfa::FieldDef a;
+    a.name = QStringLiteral("a");
+    a.dataType = qnfa::DataType::Integer;
+    qnfa::Recordset rs({a});
+    for (int v : {2, 1, 3})
+        rs.setValue(rs.appendRow(), 0, v);
+    qnfa::DataSet open;
+    open.setRecordset(rs);
+    source.setDataSet(&open);
+    SortGridByColumn(&grid, QStringLiteral("nope"));
+    EXPECT_TRUE(open.sort().isEmpty());
+    EXPECT_EQ(open.value(1, 0).toInt(), 2);
+    EXPECT_EQ(col->titleSortMarker(), 0);
 }
 
 TEST(SortGridByColumn, ARefusedSortLeavesRowsAndMarkersAsTheyWere)
@@ -272,6 +320,13 @@ TEST_F(ListFrameTest, ColumnVisibilityMenuKeepsOneColumnVisible)
     EXPECT_FALSE(entries[0]->isChecked());
     entries[0]->trigger();
     EXPECT_TRUE(grid->column(0)->visible());
+
+    // An entry whose column went after the menu was built does nothing.
+    grid->removeColumn(grid->column(2));
+    entries[2]->trigger();
+    EXPECT_EQ(grid->columnCount(), 2);
+    EXPECT_TRUE(grid->column(0)->visible());
+    EXPECT_FALSE(grid->column(1)->visible());
 
     frame->SetColVisibility(false);
     EXPECT_FALSE(show->isVisible());
