@@ -1,0 +1,599 @@
+// Every business service of both tools, one row each: the host refuses it, and the refusal is told
+// under the service's own caption and flags (or not at all where the service reports nothing), the
+// window or dialog then behaves as it should, and the request went through the service's overload
+// of BussinessMethod (wide or ANSI) or through BussinessMethodEx.
+#include "ui/kmsx/KmsxHostScript.h"
+#include "ui/zzgs_catalogue/CatalogueFixture.h"
+#include "ui/zzgs_editor/EditorFixture.h"
+
+#include "framework/Base_ListFrame.h"
+#include "kmsx/Tool_KMSX.h"
+#include "kmsx/Tool_KMSX_Edit.h"
+#include "widgets/ActionList.h"
+#include "widgets/DBGridEh.h"
+#include "zzgs/Tool_ZZGS.h"
+#include "zzgs/Tool_ZZGS_Item.h"
+#include "zzgs/Tool_ZZGS_Items.h"
+#include "zzgs/Tool_ZZGS_New.h"
+#include "zzgs/Tool_ZZGS_PzCondition.h"
+
+#include "data/DataSet.h"
+
+#include <qnCommon.h>
+#include <qnfa/Dllinterface.h>
+#include <qnfa/Qnwaitform.h>
+#include <qnlib/Application.h>
+#include <qnlib/HostHooks.h>
+#include <qnlib/Qnctrls.h>
+#include <qnlib/Qniniutils.h>
+
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+using testsupport::ModalScript;
+using testsupport::xmlFor;
+namespace DT = qnfa::DataType;
+
+enum class Overload { Wide, Ansi, Ex };
+
+class ServiceRefusal;
+
+struct Row
+{
+    const char *name;    // the test's name
+    const char *service; // as the host receives it ("" for BussinessMethodEx)
+    Overload overload;
+    const char *caption; // the message box's title; nullptr: the refusal is not told
+    int flags;
+    bool toldWhenEmpty; // told even when the host gives no error text
+    // Drives the window so that the host refuses the service with this error text (queued first,
+    // so that it answers the service's first call), and checks how the window goes on.
+    std::function<void(ServiceRefusal &t, const QString &error)> run;
+};
+
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ServiceRefusal : public testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR)); // qnCommon answers the dictionaries
+        const QString ini = dir.filePath(QStringLiteral("host.ini"));
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SysInfo]\nAddedValue=12\n");
+        f.close();
+        qnCommonSetConfigFile(ini);
+        qnlib::setIniFilename(dir.filePath(QStringLiteral("positions.ini")));
+        host.setFallback([](const testsupport::ScriptedHost::Call &call, QVariant &result, QString &error) {
+            if (call.service != QLatin1String("Host_Dictionary")) {
+                error = QStringLiteral("no scripted answer for ") + call.service;
+                return -1;
+            }
+            if (call.param.contains(QStringLiteral("凭证分类")))
+                result = zzgsui::dictionaryXml();
+            else
+                result = kmsxtest::pairsXml(QStringLiteral("VC_CODE"), QStringLiteral("VC_NAME"),
+                                            call.param.contains(QStringLiteral("交易市场"))
+                                                ? kmsxtest::LookupData().markets
+                                                : kmsxtest::LookupData().currencies);
+            return 0;
+        });
+    }
+    void TearDown() override
+    {
+        qnlib::setSaveFileHandler({});
+        qnlib::setIniFilename(QString());
+        qnCommonSetConfigFile(QString());
+    }
+
+public:
+    // The catalogue with two books, three voucher types and two formulas of book 1.
+    std::unique_ptr<TZZGSForm> catalogue()
+    {
+        host.reply(QStringLiteral("Account_QN_ZZGS_Port"), 0, zzgsui::booksXml());
+        host.reply(QStringLiteral("Account_QN_ZZGS_Pzlx"), 0, zzgsui::typesXml());
+        host.reply(QStringLiteral("Account_QN_ZZGS"), 0,
+                   zzgsui::formulasXml({{1, 101, QStringLiteral("7"), QStringLiteral("股票买入清算")},
+                                        {1, 104, QStringLiteral("6"), QStringLiteral("基金管理费计提")}}));
+        auto form = std::make_unique<TZZGSForm>(qnlib::Application::instance()->owner());
+        form->show();
+        return form;
+    }
+    static int rows(qnfa::DataSet *ds) { return ds ? ds->recordCount() : -1; }
+
+    // The formula editor on formula [7, 3, "02"] with vouchers 1, 1, 2, 3.
+    std::unique_ptr<TZZGSItemsForm> editor()
+    {
+        host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
+            .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
+        host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, zzgseditor::linksXml({}));
+        host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, zzgseditor::itemsXml(entries()));
+        auto form = std::make_unique<TZZGSItemsForm>();
+        const qnfa::Recordset rs = testsupport::recordsetFor(
+            {testsupport::field("L_ZTBH", DT::Integer), testsupport::field("L_BH", DT::Integer),
+             testsupport::field("VC_TYPE"), testsupport::field("l_sqltype", DT::Integer)},
+            {{7, 3, QStringLiteral("02"), 7}});
+        EXPECT_TRUE(form->LoadFormula({7, 3, QStringLiteral("02")}, rs,
+                                      QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Pzlx=\"02\"/>")));
+        return form;
+    }
+    static QList<zzgseditor::Entry> entries()
+    {
+        return {{1, 1, QStringLiteral("一")},
+                {2, 1, QStringLiteral("二")},
+                {3, 2, QStringLiteral("三")},
+                {4, 3, QStringLiteral("四")}};
+    }
+    // What Account_QN_ZZGS_Item gives for an entry of voucher 1.
+    static QString itemRow()
+    {
+        return xmlFor({testsupport::field("vc_sm"), testsupport::field("l_fx", DT::Integer),
+                       testsupport::field("l_pzh", DT::Integer), testsupport::field("l_fllb", DT::Integer)},
+                      {{QStringLiteral("旧说明"), 1, 1, 0}});
+    }
+
+    // The attribute window on the template book with two rows.
+    std::unique_ptr<TKMSXForm> kmsxWindow()
+    {
+        kmsxtest::queueFormCreate(host);
+        host.reply(QStringLiteral("Account_QN_GetData"), 0,
+                   kmsxtest::accountXml({kmsxtest::accountRow({{"VC_CODE", "1102"}, {"L_ZTBH", 9999}}),
+                                         kmsxtest::accountRow({{"VC_CODE", "110201"}, {"L_ZTBH", 9999}})}));
+        auto w = std::make_unique<TKMSXForm>(nullptr);
+        w->show();
+        return w;
+    }
+    static bool keyListEmpty(TKMSXForm &w, const char *field)
+    {
+        DBGridColumnEh *c = FindGridColumn(w.ListFrame->DBGridEh1, QLatin1String(field));
+        return c && c->keyList().isEmpty();
+    }
+    static QString storedRow()
+    {
+        return kmsxtest::accountXml(
+            {kmsxtest::accountRow({{"VC_CODE", "110201"}, {"VC_NAME_QN", "股票投资"}, {"L_ZTBH", 9999}})});
+    }
+    static TKMSXEditForm &kmsxForm(QDialog &d) { return static_cast<TKMSXEditForm &>(d); }
+
+    QTemporaryDir dir;
+    testsupport::ScriptedHost host;
+    testsupport::MsgBoxRecorder boxes;
+    ModalScript modal;
+};
+
+const QString kZzgs = QStringLiteral("Account_QN_ZZGS");
+
+const Row Rows[] = {
+    // ---- the formula catalogue --------------------------------------------------------------
+    {"Catalogue_BookList", "Account_QN_ZZGS_Port", Overload::Wide, "获取账套列表", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Port"), -1, {}, error);
+         auto form = t.catalogue();
+         EXPECT_EQ(form->ZTComboBox->count(), 0);
+         form->ZZGSFrame->RefreshList();
+         EXPECT_TRUE(t.host.callsTo(kZzgs).isEmpty()) << "the list never loads";
+     }},
+    {"Catalogue_VoucherTypes", "Account_QN_ZZGS_Pzlx", Overload::Ansi, "获取凭证类型列表", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.catalogue(); // the first show builds the tree
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Pzlx"), -1, {}, error);
+         form->RefreshNavPanel();
+         EXPECT_EQ(form->TreeView1->topLevelItem(0)->childCount(), 3) << "the tree stays as it was";
+     }},
+    {"Catalogue_FormulaList", "Account_QN_ZZGS", Overload::Wide, "获取转账公式列表", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.catalogue();
+         t.host.reply(kZzgs, -1, {}, error);
+         ActionList::executeAction(form->ZZGSFrame->acRefresh);
+         EXPECT_EQ(ServiceRefusal::rows(form->ZZGSFrame->dataSet()), 2) << "the rows shown stay";
+     }},
+    {"Catalogue_Delete", "Account_QN_ZZGS_Delete", Overload::Wide, nullptr, 0, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Delete"), -1, {}, error);
+         auto form = t.catalogue();
+         form->ZZGSFrame->dataSet()->setRecNo(1);
+         const int lists = int(t.host.callsTo(kZzgs).size());
+         t.boxes.answer(1); // OK to the question
+         ActionList::executeAction(form->ZZGSFrame->acDel);
+         EXPECT_EQ(t.host.callsTo(kZzgs).size(), lists) << "not reloaded";
+         EXPECT_EQ(ServiceRefusal::rows(form->ZZGSFrame->dataSet()), 2);
+     }},
+    {"NewFormula_Insert", "Account_QN_ZZGS_Insert", Overload::Wide, "新增转账公式", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Insert"), -1, {}, error);
+         t.modal.accept([](QDialog &d) {
+             d.findChild<QDoubleSpinBox *>(QStringLiteral("Edt_BH"))->setValue(12);
+             d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->setText(QStringLiteral("说明"));
+         });
+         QString again;
+         t.modal.cancel(
+             [&](QDialog &d) { again = d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->text(); });
+         QVariantList key{QStringLiteral("1"), QVariant(), QVariant()};
+         EXPECT_FALSE(AddZZGSFormula(key, QStringLiteral("0")));
+         EXPECT_EQ(again, QStringLiteral("说明")) << "the dialog again, with the same entries";
+     }},
+    // ---- the formula editor -----------------------------------------------------------------
+    {"Editor_Formula", "Account_QN_ZZGS", Overload::Wide, "获取转账公式", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(kZzgs, -1, {}, error);
+         EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{7, 3, QStringLiteral("02")}));
+         EXPECT_TRUE(t.modal.shown().isEmpty()) << "the editor is not opened";
+     }},
+    {"Editor_Links", "Account_QN_ZZGS_Links", Overload::Wide, nullptr, 0, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), -1, {}, error);
+         t.host.reply(kZzgs, 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, zzgseditor::itemsXml(ServiceRefusal::entries()));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
+             .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
+         int entries = -1;
+         t.modal.cancel([&](QDialog &d) {
+             entries = ServiceRefusal::rows(static_cast<TZZGSItemsForm &>(d).itemsDataSet());
+         });
+         EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{7, 3, QStringLiteral("02")}));
+         EXPECT_EQ(entries, 7) << "the editor opens with its entries";
+     }},
+    {"Editor_Save", "", Overload::Ex, "插入转账公式记录", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(kZzgs, 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, zzgseditor::linksXml({}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, zzgseditor::itemsXml(ServiceRefusal::entries()));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
+             .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
+         t.host.replyEx(-1, {}, error);
+         t.modal.accept([](QDialog &d) {
+             d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->setText(QStringLiteral("改过的"));
+         });
+         QString kept;
+         t.modal.cancel(
+             [&](QDialog &d) { kept = d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->text(); });
+         EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{7, 3, QStringLiteral("02")}));
+         EXPECT_EQ(kept, QStringLiteral("改过的")) << "the window stays open with the user's texts";
+     }},
+    {"Entries_Load", "Account_QN_ZZGS_Items", Overload::Wide, nullptr, 0, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.editor();
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), -1, {}, error);
+         form->RefreshItems(0);
+         EXPECT_EQ(ServiceRefusal::rows(form->itemsDataSet()), 7) << "the list keeps its content";
+     }},
+    {"Entries_Delete", "Account_QN_ZZGS_DeleteItem", Overload::Wide, "删除转账公式分录", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.editor();
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_DeleteItem"), -1, {}, error);
+         const int loads = int(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size());
+         form->itemsDataSet()->setRecNo(2);
+         t.boxes.answer(1); // OK to the question
+         form->ActionList1->execute(form->Act_Item_Del);
+         EXPECT_EQ(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size(), loads) << "not reloaded";
+         EXPECT_EQ(ServiceRefusal::rows(form->itemsDataSet()), 7);
+     }},
+    {"Entries_Move", "Account_QN_ZZGS_SetIndex", Overload::Wide, "调整转账公式分录顺序", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.editor();
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_SetIndex"), -1, {}, error);
+         const int loads = int(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size());
+         form->itemsDataSet()->setRecNo(2);
+         form->ActionList1->execute(form->Act_Item_Down);
+         EXPECT_EQ(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size(), loads) << "not reloaded";
+         EXPECT_EQ(form->itemsDataSet()->recNo(), 2);
+     }},
+    {"Entries_VoucherTexts", "Account_QN_ZZGS_GetPzCondition", Overload::Wide, "提示", 48, true,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), -1, {}, error)
+             .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
+         auto form = t.editor();
+         form->resize(1000, 725);
+         form->show();
+         form->lst_items->DBGridEh1->grab();
+         QCoreApplication::processEvents(); // the message waits for the painting to end
+         form->hide();
+     }},
+    {"Entry_AuxiliaryKinds", "FZHS_List", Overload::Wide, "获取辅助核算项", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("FZHS_List"), -1, {}, error);
+         int auxiliaryEdits = -1;
+         t.modal.cancel([&](QDialog &d) {
+             auxiliaryEdits = 0;
+             for (QLineEdit *e : d.findChildren<QLineEdit *>())
+                 auxiliaryEdits += e->objectName().startsWith(QLatin1String("Edt_VC_"));
+         });
+         int hh = 0;
+         EXPECT_FALSE(AddZZGSItem(7, 3, hh));
+         EXPECT_EQ(auxiliaryEdits, 0) << "the dialog opens without auxiliary-accounting edits";
+     }},
+    {"Entry_Read", "Account_QN_ZZGS_Item", Overload::Wide, nullptr, 0, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("FZHS_List"), 0, zzgseditor::fzhsListXml({}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Item"), -1, {}, error);
+         EXPECT_FALSE(EditZZGSItem(7, 3, 4));
+         EXPECT_TRUE(t.modal.shown().isEmpty()) << "no dialog";
+     }},
+    {"Entry_Insert", "Account_QN_ZZGS_InsertItem", Overload::Wide, "新增转账公式分录", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("FZHS_List"), 0, zzgseditor::fzhsListXml({}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_InsertItem"), -1, {}, error);
+         t.modal.accept();
+         int hh = 0;
+         EXPECT_FALSE(AddZZGSItem(7, 3, hh));
+     }},
+    {"Entry_Update", "Account_QN_ZZGS_UpdateItem", Overload::Wide, "更新转账公式分录", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("FZHS_List"), 0, zzgseditor::fzhsListXml({}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, ServiceRefusal::itemRow());
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_UpdateItem"), -1, {}, error);
+         t.modal.then([](QDialog &d) {
+             d.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+             return d.result();
+         });
+         EXPECT_FALSE(EditZZGSItem(7, 3, 4));
+     }},
+    {"Entry_VoucherNumber", "Account_QN_ZZGS_UpdatePzh", Overload::Ansi, "更新转账公式分录凭证号", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("FZHS_List"), 0, zzgseditor::fzhsListXml({}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, ServiceRefusal::itemRow());
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_UpdatePzh"), -1, {}, error);
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_UpdateItem"), 0);
+         t.modal.then([](QDialog &d) {
+             static_cast<TZZGSItemForm &>(d).CBox_PZH->setCurrentIndex(1); // voucher 2
+             d.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+             return d.result();
+         });
+         EXPECT_TRUE(EditZZGSItem(7, 3, 4)) << "the update is still sent";
+         EXPECT_EQ(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_UpdateItem")).size(), 1);
+     }},
+    {"Condition_Read", "Account_QN_ZZGS_GetPzCondition", Overload::Wide, "提示", 48, true,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), -1, {}, error);
+         EXPECT_FALSE(EditZZGSPzCondition(1, 101, 2));
+         EXPECT_TRUE(t.modal.shown().isEmpty()) << "the dialog is not shown";
+     }},
+    {"Condition_Save", "Account_QN_ZZGS_PzConditionEdit", Overload::Wide, "提示", 48, true,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), -1, {}, error);
+         t.modal.then([](QDialog &d) {
+             d.findChild<QPlainTextEdit *>(QStringLiteral("EDT_SM"))->setPlainText(QStringLiteral("说明"));
+             ModalScript::clickOk(d);
+             EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+             EXPECT_EQ(d.findChild<QPlainTextEdit *>(QStringLiteral("EDT_SM"))->toPlainText(),
+                       QStringLiteral("说明"));
+             return ModalScript::clickCancel(d);
+         });
+         EXPECT_FALSE(EditZZGSPzCondition(1, 101, 2));
+     }},
+    // ---- the account-attribute window ---------------------------------------------------------
+    {"Attributes_Books", "TSYSINFO_GetBook", Overload::Ansi, "获取账套", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("TSYSINFO_GetBook"), -1, {}, error);
+         auto w = t.kmsxWindow();
+         EXPECT_EQ(w->cbZT->currentIndex(), -1) << "no book selected";
+         EXPECT_EQ(t.host.lastParam(QStringLiteral("Account_QN_GetData")), QStringLiteral("<Param FundID=\"\"/>"));
+     }},
+    {"Attributes_SecurityKinds", "DicClass_List", Overload::Ansi, "获取证券类别", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("DicClass_List"), -1, {}, error);
+         auto w = t.kmsxWindow();
+         EXPECT_TRUE(ServiceRefusal::keyListEmpty(*w, "L_ZQLB")) << "the stored values are shown";
+     }},
+    {"Attributes_DetailMethods", "TMXFS_GetData", Overload::Ansi, "获取明细方式", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("TMXFS_GetData"), -1, {}, error);
+         auto w = t.kmsxWindow();
+         EXPECT_TRUE(ServiceRefusal::keyListEmpty(*w, "VC_MXFS"));
+     }},
+    {"Attributes_Currencies", "Exchange_List_Enum2", Overload::Ansi, "获取结算币种", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Exchange_List_Enum2"), -1, {}, error);
+         auto w = t.kmsxWindow();
+         EXPECT_TRUE(ServiceRefusal::keyListEmpty(*w, "VC_JSBZ"));
+     }},
+    {"Attributes_TradeDays", "TDICTIONARY_GetName", Overload::Ansi, "获取交易日类型", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("TDICTIONARY_GetName"), -1, {}, error);
+         auto w = t.kmsxWindow();
+         EXPECT_TRUE(ServiceRefusal::keyListEmpty(*w, "C_DYJYRLX"));
+     }},
+    {"Attributes_Load", "Account_QN_GetData", Overload::Ansi, "获取数据错误", 16, true,
+     [](ServiceRefusal &t, const QString &error) {
+         auto w = t.kmsxWindow();
+         t.host.reply(QStringLiteral("Account_QN_GetData"), -1, {}, error);
+         w->ListFrame->RefreshList();
+         EXPECT_EQ(ServiceRefusal::rows(w->ListFrame->dataSet()), 2) << "the list keeps its rows";
+     }},
+    {"Attributes_Delete", "Account_QN_DelRecord", Overload::Ansi, "删除科目属性记录", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto w = t.kmsxWindow();
+         t.host.reply(QStringLiteral("Account_QN_DelRecord"), -1, {}, error);
+         t.boxes.answer(1); // OK to the question
+         EXPECT_FALSE(w->ListFrameDelNode(QStringLiteral("1102"))) << "no reload";
+         EXPECT_EQ(ServiceRefusal::rows(w->ListFrame->dataSet()), 2);
+     }},
+    {"Attributes_Script", "Account_QN_GetRawData", Overload::Ansi, "获取数据错误", 16, true,
+     [](ServiceRefusal &t, const QString &error) {
+         auto w = t.kmsxWindow();
+         const QString path = t.dir.filePath(QStringLiteral("book.sql"));
+         qnlib::setSaveFileHandler([path](QWidget *, const QString &, const QString &, const QString &) {
+             return path;
+         });
+         t.host.reply(QStringLiteral("Account_QN_GetRawData"), -1, {}, error);
+         w->ToolButton10->click();
+         EXPECT_FALSE(QFile::exists(path)) << "no file is written";
+         EXPECT_FALSE(qnfa::isWaitFormShown());
+     }},
+    // ---- the account-attribute dialog -----------------------------------------------------------
+    {"Attribute_SecurityKinds", "DicClass_List", Overload::Ansi, "获取证券类别", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("DicClass_List"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host);
+         int kinds = -1;
+         t.modal.cancel([&](QDialog &d) { kinds = ServiceRefusal::kmsxForm(d).cbZQLB->count(); });
+         QVariant node;
+         EXPECT_FALSE(AddKMSX(node, 9999));
+         EXPECT_EQ(kinds, 0) << "the list is filled only from rows";
+     }},
+    {"Attribute_DetailMethods", "TMXFS_GetData", Overload::Ansi, "获取明细方式", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("TMXFS_GetData"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host);
+         int methods = -1;
+         t.modal.cancel([&](QDialog &d) { methods = ServiceRefusal::kmsxForm(d).cbMXFS->count(); });
+         QVariant node;
+         EXPECT_FALSE(AddKMSX(node, 9999));
+         EXPECT_EQ(methods, 1) << "only the leading empty entry";
+     }},
+    {"Attribute_TradeDays", "TDICTIONARY_GetName", Overload::Ansi, "获取交易日类型", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("TDICTIONARY_GetName"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host);
+         int types = -1;
+         t.modal.cancel([&](QDialog &d) { types = ServiceRefusal::kmsxForm(d).cbJYRLX->count(); });
+         QVariant node;
+         EXPECT_FALSE(AddKMSX(node, 9999));
+         EXPECT_EQ(types, 1) << "only the leading empty entry";
+     }},
+    {"Attribute_TemplateType", "Check_Ztmb", Overload::Ansi, "获取账套模板类型", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Check_Ztmb"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host);
+         int investmentTypes = -1;
+         t.modal.cancel([&](QDialog &d) { investmentTypes = ServiceRefusal::kmsxForm(d).cbTZLX->count(); });
+         QVariant node;
+         EXPECT_FALSE(AddKMSX(node, 9999));
+         EXPECT_EQ(investmentTypes, 5) << "the ordinary investment types";
+     }},
+    {"Attribute_CodeLevels", "TLEVELDEFS_GetLength", Overload::Ansi, "获取科目代码长度设置", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("TLEVELDEFS_GetLength"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host);
+         t.modal.cancel();
+         QVariant node;
+         EXPECT_FALSE(AddKMSX(node, 9999));
+         EXPECT_EQ(Tool_KMSX_Edit::CodeLengths, QList<int>{0}) << "no level known";
+     }},
+    {"Attribute_Record", "Account_QN_GetRecord", Overload::Ansi, "获取科目属性记录", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_GetRecord"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host, ServiceRefusal::storedRow());
+         QString code = QStringLiteral("unset");
+         t.modal.cancel([&](QDialog &d) { code = ServiceRefusal::kmsxForm(d).edtKMDM->text(); });
+         EXPECT_FALSE(EditKMSX(QStringLiteral("110201"), 9999));
+         EXPECT_EQ(code, QString()) << "the dialog opens without the row";
+     }},
+    {"Attribute_Exists", "Account_QN_ExistRecord", Overload::Ansi, "获取科目属性表记录数", 16, true,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_ExistRecord"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host);
+         t.modal.then([](QDialog &d) {
+             ServiceRefusal::kmsxForm(d).edtKMDM->setText(QStringLiteral("110299"));
+             ServiceRefusal::kmsxForm(d).edtKMMC->setText(QStringLiteral("名称"));
+             ModalScript::clickOk(d);
+             EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+             return ModalScript::clickCancel(d);
+         });
+         QVariant node;
+         EXPECT_FALSE(AddKMSX(node, 9999));
+         EXPECT_TRUE(t.host.callsTo(QStringLiteral("Account_QN_InsertRecord")).isEmpty()) << "nothing saved";
+     }},
+    {"Attribute_Insert", "Account_QN_InsertRecord", Overload::Ansi, "插入科目属性记录", 16, true,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_InsertRecord"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host);
+         t.host.reply(QStringLiteral("Account_QN_ExistRecord"), 0,
+                      xmlFor({testsupport::field("l_count", DT::Integer)}, {{0}}));
+         t.modal.then([](QDialog &d) {
+             ServiceRefusal::kmsxForm(d).edtKMDM->setText(QStringLiteral("110299"));
+             ServiceRefusal::kmsxForm(d).edtKMMC->setText(QStringLiteral("名称"));
+             ModalScript::clickOk(d);
+             EXPECT_TRUE(d.isVisible()) << "the dialog stays open";
+             EXPECT_EQ(ServiceRefusal::kmsxForm(d).edtKMMC->text(), QStringLiteral("名称"));
+             return ModalScript::clickCancel(d);
+         });
+         QVariant node;
+         EXPECT_FALSE(AddKMSX(node, 9999));
+     }},
+    {"Attribute_Update", "Account_QN_UpdateRecord", Overload::Ansi, "编辑科目属性记录", 16, true,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_QN_UpdateRecord"), -1, {}, error);
+         kmsxtest::queueEditorCreate(t.host, ServiceRefusal::storedRow());
+         t.modal.then([](QDialog &d) {
+             ServiceRefusal::kmsxForm(d).edtKMMC->setText(QStringLiteral("改过的名称"));
+             ModalScript::clickOk(d);
+             EXPECT_TRUE(d.isVisible()) << "the edit dialog stays open after a refused update";
+             EXPECT_EQ(ServiceRefusal::kmsxForm(d).edtKMMC->text(), QStringLiteral("改过的名称"));
+             return ModalScript::clickCancel(d);
+         });
+         EXPECT_FALSE(EditKMSX(QStringLiteral("110201"), 9999));
+     }},
+};
+
+const QString kRefusal = QStringLiteral("主机拒绝了这个请求 <&> \"1\"");
+
+TEST_P(ServiceRefusal, IsToldUnderTheServicesCaptionAndTheWindowGoesOn)
+{
+    const Row &row = GetParam();
+    row.run(*this, kRefusal);
+    QList<testsupport::MsgBoxRecorder::Box> told;
+    for (const auto &b : boxes.boxes())
+        if (b.text == kRefusal) told << b;
+    if (!row.caption) {
+        EXPECT_TRUE(told.isEmpty()) << "told under \"" << told.value(0).caption.toStdString() << "\"";
+        return;
+    }
+    ASSERT_EQ(told.size(), 1) << "the refusal is told once";
+    EXPECT_EQ(told.first().caption, QString::fromUtf8(row.caption));
+    EXPECT_EQ(told.first().flags, row.flags);
+}
+
+TEST_P(ServiceRefusal, WithoutAnErrorTextIsToldOnlyWhereAlwaysTold)
+{
+    const Row &row = GetParam();
+    row.run(*this, QString());
+    QList<testsupport::MsgBoxRecorder::Box> told;
+    for (const auto &b : boxes.boxes())
+        if (b.text.isEmpty()) told << b;
+    if (!row.toldWhenEmpty) {
+        EXPECT_TRUE(told.isEmpty()) << "an empty message under \"" << told.value(0).caption.toStdString() << "\"";
+        return;
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().caption, QString::fromUtf8(row.caption));
+    EXPECT_EQ(told.first().flags, row.flags);
+}
+
+TEST_P(ServiceRefusal, TravelsThroughItsOverload)
+{
+    const Row &row = GetParam();
+    row.run(*this, kRefusal);
+    if (row.overload == Overload::Ex) {
+        EXPECT_FALSE(host.envelopes().isEmpty()) << "sent through BussinessMethodEx";
+        return;
+    }
+    const auto calls = host.callsTo(QString::fromLatin1(row.service));
+    ASSERT_FALSE(calls.isEmpty()) << row.service << " was not sent";
+    for (const auto &c : calls)
+        EXPECT_EQ(c.ansi, row.overload == Overload::Ansi)
+            << row.service << " went through the " << (c.ansi ? "ANSI" : "wide") << " overload";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTools, ServiceRefusal, testing::ValuesIn(Rows),
+                         [](const testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
+} // namespace
