@@ -1,6 +1,7 @@
 // Runs the built implhost program offscreen on a temporary database and configuration.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QProcess>
@@ -20,6 +21,22 @@ QString program()
     return QStringLiteral(IMPLHOST_PROGRAM);
 }
 
+// The host keeps its system settings beside its executable (<executable>.ini). Each run gets a copy
+// of the program in its own directory, next to a link to the build's libraries, so that no run
+// writes into the build tree and parallel runs share nothing.
+QString programIn(const QTemporaryDir &home)
+{
+    const QFileInfo built(program());
+    const QString bin = home.filePath(QStringLiteral("bin"));
+    const QString copy = bin + QLatin1Char('/') + built.fileName();
+    if (QFile::exists(copy)) return copy;
+    QDir().mkpath(bin);
+    if (!QFile::copy(built.filePath(), copy)) return QString();
+    QFile::setPermissions(copy, QFile::permissions(built.filePath()));
+    QFile::link(QDir::cleanPath(built.absolutePath() + QStringLiteral("/../lib")), home.filePath(QStringLiteral("lib")));
+    return copy;
+}
+
 ProgramRun run(const QTemporaryDir &home, const QStringList &args)
 {
     QProcess p;
@@ -29,7 +46,7 @@ ProgramRun run(const QTemporaryDir &home, const QStringList &args)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     p.setProcessEnvironment(env);
-    p.start(program(), args);
+    p.start(programIn(home), args);
     ProgramRun r;
     if (!p.waitForFinished(120000)) {
         p.kill();
@@ -97,6 +114,8 @@ TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
                                     QStringLiteral("--screenshot"), shots, QStringLiteral("--trace"), trace});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("db/demo.sqlite"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("bin/implhost.ini"))))
+        << "the host's system settings beside its own copy";
     for (const char *name : {"implhost.png", "zzgs.png", "kmsx.png", "zzgs_items.png", "kmsx_view.png"}) {
         QImage image(QDir(shots).filePath(QString::fromLatin1(name)));
         ASSERT_FALSE(image.isNull()) << name;
