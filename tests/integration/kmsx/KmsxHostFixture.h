@@ -4,9 +4,11 @@
 
 #include "data/Recordset.h"
 
+#include <qnCommon.h>
 #include <qnfa/Dllinterface.h>
 #include <qnfa/ServiceProvider.h>
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -27,6 +29,14 @@ protected:
         ASSERT_TRUE(provider.open(dir.filePath(QStringLiteral("host.db")), true, &error))
             << error.toStdString();
         qnfa::setServiceProvider(&provider);
+        // The host's option list (with 160: template books are offered) from a file of the test's
+        // own, not from whatever may lie beside the test program.
+        const QString ini = dir.filePath(QStringLiteral("sysinfo.ini"));
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[SysInfo]\nAddedValue=12,160,201\n");
+        f.close();
+        qnCommonSetConfigFile(ini);
 #ifdef KMSX_HOST_LIBRARY_DIR
         qnfa::setHostLibraryPath(QStringLiteral(KMSX_HOST_LIBRARY_DIR));
 #endif
@@ -34,6 +44,7 @@ protected:
     void TearDown() override
     {
         qnfa::setServiceProvider(nullptr);
+        qnCommonSetConfigFile(QString());
     }
 
     // Calls a service the way the plug-in does (the ANSI overload).
