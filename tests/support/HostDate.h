@@ -14,8 +14,8 @@ namespace testsupport {
 inline void answerDatabaseDate(ScriptedHost &host, const QDateTime &when)
 {
     const QString service = QStringLiteral("Host_DatabaseDate");
-    host.reply(service, 0, xmlFor({field(QStringLiteral("F_DATE"), qnfa::DataType::Double)},
-                                  {{qnlib::toOleDate(when)}}))
+    host.reply(service, 0,
+               xmlFor({field(QStringLiteral("F_DATE"), qnfa::DataType::Double)}, {{qnlib::toOleDate(when)}}))
         .sticky(service);
 }
 } // namespace testsupport

@@ -33,7 +33,8 @@ QString programIn(const QTemporaryDir &home)
     QDir().mkpath(bin);
     if (!QFile::copy(built.filePath(), copy)) return QString();
     QFile::setPermissions(copy, QFile::permissions(built.filePath()));
-    QFile::link(QDir::cleanPath(built.absolutePath() + QStringLiteral("/../lib")), home.filePath(QStringLiteral("lib")));
+    QFile::link(QDir::cleanPath(built.absolutePath() + QStringLiteral("/../lib")),
+                home.filePath(QStringLiteral("lib")));
     return copy;
 }
 

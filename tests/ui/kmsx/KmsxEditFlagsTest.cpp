@@ -119,9 +119,13 @@ TEST_F(KmsxEditFlags, AStoredPositionSetsItsControlAndNoOther)
         SCOPED_TRACE(std::string(c.column) + " position " + std::to_string(c.position) + " " + c.name);
         host.clear();
         const QString stored = onlyAt(c, setChar(c));
-        const QVariantList row = accountRow({{"VC_CODE", "110201"}, {"L_ZTBH", 9999}, {"VC_YWMS", "000000"},
-                          {"VC_CPLXBZW", "000000"}, {"VC_JDFX", "00"}, {"VC_BZW", "0000000000"},
-                          {QString::fromLatin1(c.column), stored}});
+        const QVariantList row = accountRow({{"VC_CODE", "110201"},
+                                             {"L_ZTBH", 9999},
+                                             {"VC_YWMS", "000000"},
+                                             {"VC_CPLXBZW", "000000"},
+                                             {"VC_JDFX", "00"},
+                                             {"VC_BZW", "0000000000"},
+                                             {QString::fromLatin1(c.column), stored}});
         queueEditorCreate(host, accountXml({row}));
         host.reply(QStringLiteral("Account_QN_UpdateRecord"), 0);
         modal.then([&](QDialog &d) {

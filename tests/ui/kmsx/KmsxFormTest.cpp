@@ -102,8 +102,8 @@ protected:
 
 TEST_F(KmsxWindow, BookRequestCarriesTheTemplateOption)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"12,160,201", "1"}, {"160", "1"}, {"1,160", "1"}, {"1600,16", "0"}, {"0160", "0"}, {"", "0"}};
+    const std::pair<const char *, const char *> cases[] = {{"12,160,201", "1"}, {"160", "1"},  {"1,160", "1"},
+                                                           {"1600,16", "0"},    {"0160", "0"}, {"", "0"}};
     for (const auto &[options, flag] : cases) {
         host.clear();
         setOptions(QLatin1String(options));

@@ -241,7 +241,8 @@ const Row Rows[] = {
      [](ServiceRefusal &t, const QString &error) {
          t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), -1, {}, error);
          t.host.reply(kZzgs, 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, zzgseditor::itemsXml(ServiceRefusal::entries()));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
+                      zzgseditor::itemsXml(ServiceRefusal::entries()));
          t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
              .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
          int entries = -1;
@@ -255,7 +256,8 @@ const Row Rows[] = {
      [](ServiceRefusal &t, const QString &error) {
          t.host.reply(kZzgs, 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
          t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, zzgseditor::linksXml({}));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, zzgseditor::itemsXml(ServiceRefusal::entries()));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
+                      zzgseditor::itemsXml(ServiceRefusal::entries()));
          t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
              .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
          t.host.replyEx(-1, {}, error);
@@ -386,7 +388,8 @@ const Row Rows[] = {
          t.host.reply(QStringLiteral("TSYSINFO_GetBook"), -1, {}, error);
          auto w = t.kmsxWindow();
          EXPECT_EQ(w->cbZT->currentIndex(), -1) << "no book selected";
-         EXPECT_EQ(t.host.lastParam(QStringLiteral("Account_QN_GetData")), QStringLiteral("<Param FundID=\"\"/>"));
+         EXPECT_EQ(t.host.lastParam(QStringLiteral("Account_QN_GetData")),
+                   QStringLiteral("<Param FundID=\"\"/>"));
      }},
     {"Attributes_SecurityKinds", "DicClass_List", Overload::Ansi, "获取证券类别", 48, false,
      [](ServiceRefusal &t, const QString &error) {
@@ -431,9 +434,8 @@ const Row Rows[] = {
      [](ServiceRefusal &t, const QString &error) {
          auto w = t.kmsxWindow();
          const QString path = t.dir.filePath(QStringLiteral("book.sql"));
-         qnlib::setSaveFileHandler([path](QWidget *, const QString &, const QString &, const QString &) {
-             return path;
-         });
+         qnlib::setSaveFileHandler(
+             [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
          t.host.reply(QStringLiteral("Account_QN_GetRawData"), -1, {}, error);
          w->ToolButton10->click();
          EXPECT_FALSE(QFile::exists(path)) << "no file is written";
@@ -571,7 +573,8 @@ TEST_P(ServiceRefusal, WithoutAnErrorTextIsToldOnlyWhereAlwaysTold)
     for (const auto &b : boxes.boxes())
         if (b.text.isEmpty()) told << b;
     if (!row.toldWhenEmpty) {
-        EXPECT_TRUE(told.isEmpty()) << "an empty message under \"" << told.value(0).caption.toStdString() << "\"";
+        EXPECT_TRUE(told.isEmpty()) << "an empty message under \"" << told.value(0).caption.toStdString()
+                                    << "\"";
         return;
     }
     ASSERT_EQ(told.size(), 1);
@@ -595,5 +598,7 @@ TEST_P(ServiceRefusal, TravelsThroughItsOverload)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTools, ServiceRefusal, testing::ValuesIn(Rows),
-                         [](const testing::TestParamInfo<Row> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Row> &info) {
+                             return std::string(info.param.name);
+                         });
 } // namespace

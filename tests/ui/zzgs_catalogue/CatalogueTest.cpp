@@ -302,7 +302,9 @@ TEST_F(Catalogue, DoubleClickOnADataRowOpensItsFormulaAndElsewhereNothing)
     };
     const int textColumn = grid->columns().indexOf(grid->findColumn(QStringLiteral("VC_SM")));
     ASSERT_GE(textColumn, 0);
-    const auto inViewport = [grid](const QPoint &gridPos) { return grid->viewport()->mapFrom(grid, gridPos); };
+    const auto inViewport = [grid](const QPoint &gridPos) {
+        return grid->viewport()->mapFrom(grid, gridPos);
+    };
 
     struct Click
     {
@@ -318,11 +320,18 @@ TEST_F(Catalogue, DoubleClickOnADataRowOpensItsFormulaAndElsewhereNothing)
     const QString open101 = QStringLiteral("<Param FundID=\"1\" ItemID=\"101\" Pzlx=\"7\"/>");
     const QString open104 = QStringLiteral("<Param FundID=\"1\" ItemID=\"104\" Pzlx=\"6\"/>");
     const Click clicks[] = {
-        {"title row", titles->viewport(), QPoint(titles->sectionViewportPosition(textColumn) + 20, titles->height() / 2), {}},
+        {"title row",
+         titles->viewport(),
+         QPoint(titles->sectionViewportPosition(textColumn) + 20, titles->height() / 2),
+         {}},
         {"first data row", grid->viewport(), inViewport(row1.center()), open101},
         {"second data row", grid->viewport(), inViewport(row2.center()), open104},
-        {"below the last row", grid->viewport(), inViewport(QPoint(row2.center().x(), row2.bottom() + 40)), {}},
-        {"indicator of the first row", indicator->viewport(), QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 5), open101},
+        {"below the last row",
+         grid->viewport(),
+         inViewport(QPoint(row2.center().x(), row2.bottom() + 40)),
+         {}},
+        {"indicator of the first row", indicator->viewport(),
+         QPoint(indicator->width() / 2, indicator->sectionViewportPosition(0) + 5), open101},
     };
     for (const Click &c : clicks) {
         const QStringList before = opens();

@@ -233,8 +233,8 @@ void expectBarFilled(ZzgsGroupBar *bar, const std::string &when)
             EXPECT_EQ(r.height(), g->captionHeight()) << when << ": closed " << g->objectName().toStdString();
         y = r.bottom() + 1 + border;
     }
-    EXPECT_LE(std::abs(bar->height() - y), 2) << when << ": the groups end at " << y << " in a bar of "
-                                              << bar->height();
+    EXPECT_LE(std::abs(bar->height() - y), 2)
+        << when << ": the groups end at " << y << " in a bar of " << bar->height();
     for (int h : openHeights) {
         EXPECT_LE(std::abs(h - openHeights.first()), 1) << when << ": open groups share the bar equally";
         EXPECT_GT(h, 200) << when << ": an open group shows its controls";

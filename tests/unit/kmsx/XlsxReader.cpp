@@ -43,8 +43,9 @@ QString pythonWithOpenpyxl()
 QString xlsxReaderMissing()
 {
     if (!pythonWithOpenpyxl().isEmpty()) return QString();
-    return QStringLiteral("no python with openpyxl to read the workbook back: run scripts/bootstrap "
-                          "(python3-openpyxl for /usr/bin/python3) or name an interpreter in IMPLDESK_PYTHON");
+    return QStringLiteral(
+        "no python with openpyxl to read the workbook back: run scripts/bootstrap "
+        "(python3-openpyxl for /usr/bin/python3) or name an interpreter in IMPLDESK_PYTHON");
 }
 
 bool underCi()

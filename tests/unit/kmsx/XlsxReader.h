@@ -33,13 +33,13 @@ bool underCi();
 
 // At the start of a test (or its SetUp) that reads a workbook back: without the reader the test is
 // skipped on a workstation and fails under CI.
-#define KMSX_REQUIRE_XLSX_READER()                                                                       \
-    do {                                                                                                 \
-        const QString kmsxMissing = kmsxtest::xlsxReaderMissing();                                       \
-        if (!kmsxMissing.isEmpty()) {                                                                    \
-            if (kmsxtest::underCi()) FAIL() << kmsxMissing.toStdString();                                \
-            GTEST_SKIP() << kmsxMissing.toStdString();                                                   \
-        }                                                                                                \
+#define KMSX_REQUIRE_XLSX_READER()                                                                           \
+    do {                                                                                                     \
+        const QString kmsxMissing = kmsxtest::xlsxReaderMissing();                                           \
+        if (!kmsxMissing.isEmpty()) {                                                                        \
+            if (kmsxtest::underCi()) FAIL() << kmsxMissing.toStdString();                                    \
+            GTEST_SKIP() << kmsxMissing.toStdString();                                                       \
+        }                                                                                                    \
     } while (false)
 
 namespace kmsxtest {

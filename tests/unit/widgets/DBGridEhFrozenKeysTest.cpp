@@ -119,11 +119,15 @@ TEST_F(FrozenKeys, HomeEndAndTabKeepTheCurrentCellInSight)
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         const char *name;
-    } const steps[] = {{Qt::Key_End, Qt::NoModifier, "End"},     {Qt::Key_Home, Qt::NoModifier, "Home"},
-                       {Qt::Key_Tab, Qt::NoModifier, "Tab"},     {Qt::Key_Tab, Qt::NoModifier, "Tab"},
-                       {Qt::Key_Tab, Qt::NoModifier, "Tab"},     {Qt::Key_End, Qt::NoModifier, "End"},
+    } const steps[] = {{Qt::Key_End, Qt::NoModifier, "End"},
+                       {Qt::Key_Home, Qt::NoModifier, "Home"},
+                       {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                       {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                       {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+                       {Qt::Key_End, Qt::NoModifier, "End"},
                        {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
-                       {Qt::Key_Home, Qt::NoModifier, "Home"},   {Qt::Key_End, Qt::NoModifier, "End"}};
+                       {Qt::Key_Home, Qt::NoModifier, "Home"},
+                       {Qt::Key_End, Qt::NoModifier, "End"}};
     grid.setCurrentIndex(grid.model()->index(3, 4));
     for (const Step &s : steps) {
         QTest::keyClick(&grid, s.key, s.modifiers);
