@@ -19,8 +19,8 @@ int FillDictionaryToItems(const QString &dictionaryName, QStringList *codes, QSt
 
 // The account date: the database date (or now) plus SysInfo/AccountDateStep days, at midnight.
 QDateTime GetAccountDate();
-// The host's configuration file: the executable's path with ".ini", unless a host that keeps it
-// elsewhere (or a test) names another file; "" goes back to the default.
+// The host's configuration file: the executable's path with ".ini". Tests that build this unit in
+// name a file of their own with SetHostConfigFile; "" goes back to the default.
 QString HostConfigFile();
 void SetHostConfigFile(const QString &fileName);
 
