@@ -147,3 +147,19 @@ TEST_F(FrozenKeys, HomeEndAndTabKeepTheCurrentCellInSight)
     }
 }
 } // namespace
+
+namespace {
+// Scrolled by the scroll bar to offsets that leave a column half under the frozen part: the next
+// move to it (or away from it) brings the current cell fully into sight.
+TEST_F(FrozenKeys, FromAnyScrollOffsetTheNextMoveShowsTheCell)
+{
+    for (int offset : {15, 45, 100, 170, 260}) {
+        for (const auto &[key, name] : {std::pair{Qt::Key_Left, "Left"}, std::pair{Qt::Key_Right, "Right"}}) {
+            grid.setCurrentIndex(grid.model()->index(1, 5));
+            grid.horizontalScrollBar()->setValue(offset);
+            press(key);
+            expectCurrentFullyVisible(std::string(name) + " from scroll offset " + std::to_string(offset));
+        }
+    }
+}
+} // namespace
