@@ -1,8 +1,10 @@
 // Data browsing in the formula editor: the query dialog, the placeholders of both SQL texts, the
 // two result lists, their sorting and every failure.
 #include "EditorFixture.h"
+#include "support/HostDate.h"
 
 #include "framework/Base_ListFrame.h"
+#include "qnPubUtils.h"
 #include "widgets/ActionList.h"
 #include "zzgs/Tool_ZZGS_Items.h"
 #include "zzgs/Tool_ZZGS_Items_GroupBar.h"
@@ -10,11 +12,13 @@
 
 #include "data/DataSet.h"
 
+#include <qnfa/Dllinterface.h>
 #include <qnfa/Qnwaitform.h>
 #include <qnlib/HostHooks.h>
 #include <qnlib/Qnctrls.h>
 
 #include <QCalendarWidget>
+#include <QFile>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -260,6 +264,16 @@ TEST_F(ZzgsPreview, ASecondRunOffersTheFirstRunsBookAndDate)
 
 TEST_F(ZzgsPreview, TheDialogListsTheBooksOnTheAccountDateAndClosesWithABookOnly)
 {
+    // The account date: the host's database date (fixed, so the test holds at any hour) plus the
+    // configured step, from a configuration file of the test's own.
+    qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
+    testsupport::answerDatabaseDate(host, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 30)));
+    const QString sysInfo = dir.filePath(QStringLiteral("sysinfo.ini"));
+    QFile config(sysInfo);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[SysInfo]\nAccountDateStep=1\n");
+    config.close();
+    qnPubUtils::SetHostConfigFile(sysInfo);
     host.reply(QStringLiteral("Account_List"), 0, booksXml());
     modal.then([&](QDialog &d) {
         auto &q = static_cast<TZZGSQueryForm &>(d);
@@ -269,7 +283,7 @@ TEST_F(ZzgsPreview, TheDialogListsTheBooksOnTheAccountDateAndClosesWithABookOnly
         EXPECT_EQ(q.ZTComboBox->count(), 2);
         EXPECT_EQ(q.ZTComboBox->itemText(1), QStringLiteral("12_南方稳健"));
         EXPECT_EQ(q.ZTComboBox->currentIndex(), 0);
-        EXPECT_EQ(q.MonthCalendar1->selectedDate(), QDate::currentDate()) << "no host library: today";
+        EXPECT_EQ(q.MonthCalendar1->selectedDate(), QDate(2025, 1, 1)) << "the database date plus one day";
         q.ZTComboBox->setCurrentIndex(-1);
         ModalScript::clickOk(d);
         EXPECT_TRUE(q.isVisible()) << "no book, no OK";
@@ -285,6 +299,7 @@ TEST_F(ZzgsPreview, TheDialogListsTheBooksOnTheAccountDateAndClosesWithABookOnly
     EXPECT_EQ(ZZGSQueryForm()->parent(), nullptr);
     FreeZZGSQueryForm();
     EXPECT_EQ(ZZGSQueryForm(), nullptr);
+    qnPubUtils::SetHostConfigFile(QString());
 }
 
 TEST_F(ZzgsPreview, TitleClicksSortTheResultsWithoutSeekingTheRowAgain)
