@@ -15,6 +15,7 @@
 #include "zzgs/Tool_ZZGS_Item.h"
 #include "zzgs/Tool_ZZGS_Items.h"
 #include "zzgs/Tool_ZZGS_New.h"
+#include "zzgs/Tool_ZZGS_Param.h"
 #include "zzgs/Tool_ZZGS_PzCondition.h"
 
 #include "data/DataSet.h"
@@ -27,6 +28,7 @@
 #include <qnlib/Qnctrls.h>
 #include <qnlib/Qniniutils.h>
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -74,6 +76,7 @@ class ServiceRefusal : public testing::TestWithParam<Row>
 protected:
     void SetUp() override
     {
+        FreeZZGSQueryForm(); // the query dialog lives on between previews
         qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR)); // qnCommon answers the dictionaries
         const QString ini = dir.filePath(QStringLiteral("host.ini"));
         QFile f(ini);
@@ -99,6 +102,7 @@ protected:
     }
     void TearDown() override
     {
+        FreeZZGSQueryForm();
         qnlib::setSaveFileHandler({});
         qnlib::setIniFilename(QString());
         qnCommonSetConfigFile(QString());
@@ -170,6 +174,30 @@ public:
     {
         return kmsxtest::accountXml(
             {kmsxtest::accountRow({{"VC_CODE", "110201"}, {"VC_NAME_QN", "股票投资"}, {"L_ZTBH", 9999}})});
+    }
+    // The editor with these SQL texts, previewed on book 12: the query dialog is answered.
+    std::unique_ptr<TZZGSItemsForm> preview(const QString &sql, const QString &flowSql)
+    {
+        auto form = editor();
+        form->Edt_SQL->setPlainText(sql);
+        form->Edt_FCSQL->setPlainText(flowSql);
+        modal.accept([](QDialog &d) {
+            auto &q = static_cast<TZZGSQueryForm &>(d);
+            q.ZTComboBox->SetValue(QStringLiteral("12"));
+            q.MonthCalendar1->setSelectedDate(QDate(2024, 3, 15));
+        });
+        form->ActionList1->execute(form->Act_Query);
+        return form;
+    }
+    static QString previewBooks()
+    {
+        return xmlFor({testsupport::field("L_ID", DT::Integer), testsupport::field("VC_NAME")},
+                      {{1, QStringLiteral("华夏成长")}, {12, QStringLiteral("南方稳健")}});
+    }
+    static QString previewRows()
+    {
+        return xmlFor({testsupport::field("L_BH", DT::Integer), testsupport::field("VC_SM")},
+                      {{1, QStringLiteral("一")}, {2, QStringLiteral("二")}});
     }
     static TKMSXEditForm &kmsxForm(QDialog &d) { return static_cast<TKMSXEditForm &>(d); }
 
@@ -381,6 +409,34 @@ const Row Rows[] = {
              return ModalScript::clickCancel(d);
          });
          EXPECT_FALSE(EditZZGSPzCondition(1, 101, 2));
+     }},
+    {"Preview_Books", "Account_List", Overload::Wide, "获取账套列表", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_List"), -1, {}, error);
+         int books = -1;
+         auto form = t.editor();
+         form->Edt_SQL->setPlainText(QStringLiteral("select 1"));
+         t.modal.cancel([&](QDialog &d) { books = static_cast<TZZGSQueryForm &>(d).ZTComboBox->count(); });
+         form->ActionList1->execute(form->Act_Query);
+         EXPECT_EQ(books, 0) << "the query dialog opens without books";
+         EXPECT_TRUE(t.host.envelopes().isEmpty()) << "nothing is run";
+     }},
+    {"Preview_MainSql", "", Overload::Ex, "转账公式SQL预览", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_List"), 0, ServiceRefusal::previewBooks());
+         t.host.replyEx(-1, {}, error);
+         auto form = t.preview(QStringLiteral("select l_bh, vc_sm from t"), QStringLiteral("select :L_BH"));
+         EXPECT_LE(ServiceRefusal::rows(form->sqlDataSet()), 0) << "no rows shown";
+         EXPECT_EQ(t.host.envelopes().size(), 1) << "the flow query is not run";
+     }},
+    {"Preview_FlowSql", "", Overload::Ex, "流水查凭证SQL预览", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("Account_List"), 0, ServiceRefusal::previewBooks());
+         t.host.replyEx(0, ServiceRefusal::previewRows());
+         t.host.replyEx(-1, {}, error);
+         auto form = t.preview(QStringLiteral("select l_bh, vc_sm from t"), QStringLiteral("select :L_BH"));
+         EXPECT_EQ(ServiceRefusal::rows(form->sqlDataSet()), 2) << "the main rows are shown";
+         EXPECT_FALSE(form->lsDataSet() && form->lsDataSet()->isOpen()) << "the flow list stays closed";
      }},
     // ---- the account-attribute window ---------------------------------------------------------
     {"Attributes_Books", "TSYSINFO_GetBook", Overload::Ansi, "获取账套", 48, false,
