@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/mman.h>
+#include "support/HostColourBlock.h"
+
 #include <unistd.h>
 #endif
 
@@ -21,28 +21,37 @@ TEST(ColourBlock, SchemeIsReadableByAnotherMappingOfTheName)
     block.writeDefaultScheme();
 
 #ifndef _WIN32
-    const int fd = shm_open(("/" + implhost::ColourBlock::name(handle)).toUtf8().constData(), O_RDONLY, 0);
-    ASSERT_GE(fd, 0);
-    void *view = mmap(nullptr, implhost::ColourBlock::Size, PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);
-    ASSERT_NE(view, MAP_FAILED);
-    auto colour = [view](int offset) {
-        const quint32 c = *reinterpret_cast<const quint32 *>(static_cast<const char *>(view) + offset);
-        return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
-    };
-    EXPECT_EQ(colour(implhost::ColourBlock::RowColor), QColor(Qt::white));
-    const QColor alt = colour(implhost::ColourBlock::AltRowColor);
-    EXPECT_LT(alt.red(), alt.blue()); // pale blue-grey
-    EXPECT_GT(alt.lightness(), 220);
-    const QColor sel = colour(implhost::ColourBlock::SelRowColor);
-    EXPECT_GT(sel.blue(), sel.red());
-    const QColor mark = colour(implhost::ColourBlock::MarkColor);
-    EXPECT_GT(mark.red(), mark.blue()); // warm pale yellow
-    EXPECT_GT(mark.green(), mark.blue());
-    const QColor state = colour(implhost::ColourBlock::StateFontColor);
-    EXPECT_GT(state.red(), 2 * state.blue());           // red-brown
-    EXPECT_EQ(*static_cast<const quint32 *>(view), 0u); // the rest stays zero
-    munmap(view, implhost::ColourBlock::Size);
+    // Read back by a second mapping at the layout's own byte offsets, not at the host's constants.
+    {
+        testsupport::HostColourBlock reader(handle);
+        ASSERT_TRUE(reader.ok());
+        auto colour = [&reader](int offset) {
+            quint32 c = 0;
+            std::memcpy(&c, reader.view() + offset, 4);
+            return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+        };
+        using B = testsupport::HostColourBlock;
+        EXPECT_EQ(colour(B::RowColor), QColor(Qt::white));
+        const QColor alt = colour(B::AltRowColor);
+        EXPECT_LT(alt.red(), alt.blue()); // pale blue-grey
+        EXPECT_GT(alt.lightness(), 220);
+        const QColor sel = colour(B::SelRowColor);
+        EXPECT_GT(sel.blue(), sel.red());
+        const QColor mark = colour(B::MarkColor);
+        EXPECT_GT(mark.red(), mark.blue()); // warm pale yellow
+        EXPECT_GT(mark.green(), mark.blue());
+        const QColor state = colour(B::StateFontColor);
+        EXPECT_GT(state.red(), 2 * state.blue()); // red-brown
+        // Everything else stays zero.
+        for (int offset = 0; offset < B::Size; offset += 4) {
+            if (offset == B::RowColor || offset == B::AltRowColor || offset == B::SelRowColor ||
+                offset == B::MarkColor || offset == B::StateFontColor)
+                continue;
+            quint32 word = 1;
+            std::memcpy(&word, reader.view() + offset, 4);
+            EXPECT_EQ(word, 0u) << "byte offset " << offset;
+        }
+    }
 
     block.release();
     EXPECT_LT(shm_open(("/" + implhost::ColourBlock::name(handle)).toUtf8().constData(), O_RDONLY, 0), 0);
