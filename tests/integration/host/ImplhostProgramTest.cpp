@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QProcess>
@@ -102,6 +105,19 @@ TEST(ImplhostProgram, PictureContentTellsABlankGrabFromADrawnWindow)
     EXPECT_EQ(none.colours, 1);
     EXPECT_EQ(none.dominantShare, 1.0);
     EXPECT_EQ(none.ink, 0.0);
+}
+
+// The windows' texts are Chinese: without a font that has the glyphs they come out as empty boxes,
+// which the picture check above cannot tell from text.
+TEST(ImplhostProgram, AFontWithTheChineseGlyphsIsThere)
+{
+    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    ASSERT_FALSE(families.isEmpty()) << "no font for Simplified Chinese (fonts-wqy-zenhei)";
+    QFont font(families.contains(QStringLiteral("WenQuanYi Zen Hei")) ? QStringLiteral("WenQuanYi Zen Hei")
+                                                                     : families.first());
+    const QFontMetrics metrics(font);
+    for (const QChar c : QStringLiteral("转账公式管理会计科目属性设置"))
+        EXPECT_TRUE(metrics.inFont(c)) << "U+" << std::hex << int(c.unicode());
 }
 
 TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
