@@ -34,21 +34,73 @@ void DataSetPrivate::detach()
     editId = -1;
 }
 
+bool DataSetPrivate::collates(const detail::SortKey &k) const
+{
+    return collator && rs.field(k.field).isText();
+}
+
+int DataSetPrivate::compareCollated(int field, int a, int b) const
+{
+    const bool na = rs.isNull(a, field), nb = rs.isNull(b, field);
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    return collator->compare(rs.text(a, field), rs.text(b, field));
+}
+
 bool DataSetPrivate::before(int a, int b) const
 {
     for (const auto &k : sortKeys) {
-        int c = detail::compareCells(data->cols[size_t(k.field)], a, b, false);
+        const int c = collates(k) ? compareCollated(k.field, a, b)
+                                  : detail::compareCells(data->cols[size_t(k.field)], a, b, false);
         if (c) return k.descending ? c > 0 : c < 0;
     }
     return a < b;
 }
 
+namespace {
+// Collation keys of one text field for the rows of a view, made once so that the sort compares
+// bytes instead of collating the texts again on every comparison. Null cells have none.
+struct CollationKeys
+{
+    int field = -1;
+    std::vector<std::optional<QCollatorSortKey>> byRow;
+};
+} // namespace
+
 void DataSetPrivate::resort()
 {
-    if (sortKeys.empty())
+    if (sortKeys.empty()) {
         std::sort(view.begin(), view.end());
-    else
+        return;
+    }
+    std::vector<CollationKeys> keys(sortKeys.size());
+    bool anyCollated = false;
+    for (size_t i = 0; i < sortKeys.size(); ++i) {
+        if (!collates(sortKeys[i])) continue;
+        anyCollated = true;
+        CollationKeys &ck = keys[i];
+        ck.field = sortKeys[i].field;
+        ck.byRow.resize(size_t(data->rows));
+        for (int row : view)
+            if (!rs.isNull(row, ck.field)) ck.byRow[size_t(row)].emplace(collator->sortKey(rs.text(row, ck.field)));
+    }
+    if (!anyCollated) {
         std::sort(view.begin(), view.end(), [this](int a, int b) { return before(a, b); });
+        return;
+    }
+    std::sort(view.begin(), view.end(), [this, &keys](int a, int b) {
+        for (size_t i = 0; i < sortKeys.size(); ++i) {
+            const detail::SortKey &k = sortKeys[i];
+            int c;
+            if (keys[i].field >= 0) {
+                const auto &ka = keys[i].byRow[size_t(a)], &kb = keys[i].byRow[size_t(b)];
+                c = !ka || !kb ? (bool(ka) == bool(kb) ? 0 : (ka ? 1 : -1)) : ka->compare(*kb);
+            } else {
+                c = detail::compareCells(data->cols[size_t(k.field)], a, b, false);
+            }
+            if (c) return k.descending ? c > 0 : c < 0;
+        }
+        return a < b;
+    });
 }
 
 void DataSetPrivate::rebuild()
@@ -262,6 +314,7 @@ DataSet *DataSet::clone(QObject *parent) const
     c->d->filterText = d->filterText;
     c->d->filtered = d->filtered;
     c->d->sortText = d->sortText;
+    c->d->collator = d->collator;
     if (d->isOpen()) c->setRecordset(d->rs);
     return c;
 }
@@ -532,6 +585,21 @@ bool DataSet::setSort(const QString &sort)
 QString DataSet::sort() const
 {
     return d->sortText;
+}
+
+void DataSet::setSortLocale(const QLocale &locale)
+{
+    d->collator.emplace(locale);
+}
+
+void DataSet::clearSortLocale()
+{
+    d->collator.reset();
+}
+
+bool DataSet::hasSortLocale() const
+{
+    return d->collator.has_value();
 }
 QString DataSet::lastError() const
 {

@@ -3,6 +3,7 @@
 #include "Recordset.h"
 
 #include <QFlags>
+#include <QLocale>
 #include <QObject>
 #include <QVariant>
 #include <vector>
@@ -94,6 +95,12 @@ public:
     // the first record. setRecordset keeps the sort while the new rows have its fields.
     bool setSort(const QString &sort);
     QString sort() const;
+    // With a sort locale, text fields of the sort compare by that locale's collation instead (pinyin
+    // order under a Chinese locale), through collation keys computed once per sort; ties keep
+    // recordset order. It stays for later sorts and reloads until cleared; clone() copies it.
+    void setSortLocale(const QLocale &locale);
+    void clearSortLocale();
+    bool hasSortLocale() const;
     QString lastError() const;
 
     // Editing. Values are written through to the rows at once (other views on them see them); the

@@ -4,8 +4,10 @@
 #include "DataSetFilter.h"
 #include "Recordset_p.h"
 
+#include <QCollator>
 #include <QSet>
 #include <QStringList>
+#include <optional>
 
 namespace qnfa {
 
@@ -29,6 +31,7 @@ public:
     bool filtered = false;
     QString sortText;
     std::vector<detail::SortKey> sortKeys;
+    std::optional<QCollator> collator; // text sort fields compare by it when set
     QString lastError;
 
     // Editing: the row being edited or appended, and its cells as they were (text, null) for cancel.
@@ -51,6 +54,8 @@ public:
     void detach();
     bool passes(int row) const { return !filterActive() || detail::evalFilter(*filter, rs, *data, row); }
     bool before(int a, int b) const; // sort order, ties by recordset row
+    bool collates(const detail::SortKey &k) const;
+    int compareCollated(int field, int a, int b) const; // nulls first
     void rebuild();                  // filter and sort from scratch; cursor to the first row
     void resort();
     void reposition(); // after a post: the edited row's place under filter and sort

@@ -501,4 +501,17 @@ bool Recordset::integerValues(int field, int firstRow, int count, qint64 *values
     return true;
 }
 
+bool Recordset::dateValues(int field, int firstRow, int count, qint64 *values, bool *nulls) const
+{
+    if (!validRange(d.data(), field, firstRow, count)) return false;
+    const Column &c = d->cols[size_t(field)];
+    if (c.kind != detail::Storage::Date) return false;
+    for (int i = 0; i < count; ++i) {
+        const size_t row = size_t(firstRow + i);
+        nulls[i] = c.nulls.test(row);
+        values[i] = nulls[i] ? 0 : c.ints[row];
+    }
+    return true;
+}
+
 } // namespace qnfa

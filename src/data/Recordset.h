@@ -143,6 +143,9 @@ public:
     // of another kind or rows outside the recordset.
     bool textViews(int field, int firstRow, int count, QStringView *out) const;
     bool integerValues(int field, int firstRow, int count, qint64 *values, bool *nulls) const;
+    // dateValues: the cells of a date field as julian day * 86,400,000 + milliseconds of the day
+    // (a DBTime field: milliseconds of the day), nulls[i] set for a null cell.
+    bool dateValues(int field, int firstRow, int count, qint64 *values, bool *nulls) const;
 
 private:
     explicit Recordset(QSharedPointer<RecordsetData> d);

@@ -36,6 +36,9 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     }
     case Qt::TextAlignmentRole:
         return int(c->alignment() | Qt::AlignVCenter);
+    case Qt::CheckStateRole: // what the check-box column shows, for exports and accessibility
+        if (!c->checkBox()) return {};
+        return c->checkState(index.row() + 1) ? Qt::Checked : Qt::Unchecked;
     default:
         return {};
     }

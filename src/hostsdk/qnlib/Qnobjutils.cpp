@@ -76,15 +76,51 @@ bool TVariantList::sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+size_t TVariantList::hashValue(const QVariant &v)
+{
+    if (isNullValue(v)) return 0x51ED;
+    if (v.typeId() == QMetaType::QVariantList) {
+        const QVariantList list = v.toList();
+        size_t h = size_t(list.size());
+        for (const QVariant &e : list)
+            h = h * 31 + hashValue(e);
+        return h;
+    }
+    // Numbers meet by their double value: equal numbers of any kinds have equal doubles.
+    if (numKind(v) != NumKind::None) {
+        const double d = v.toDouble();
+        return qHash(d == 0 ? 0.0 : d);
+    }
+    if (isText(v)) return qHash(v.toString());
+    if (v.typeId() == QMetaType::QDateTime) return qHash(v.toDateTime().toMSecsSinceEpoch());
+    if (v.typeId() == QMetaType::QDate) return qHash(v.toDate().toJulianDay());
+    return size_t(v.typeId()); // compared in full among themselves
+}
+
+void TVariantList::buildIndex() const
+{
+    m_index.clear();
+    m_index.reserve(m_items.size());
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        m_index.insert(hashValue(m_items.at(i)), int(i));
+    m_indexed = true;
+}
+
 int TVariantList::Add(const QVariant &value)
 {
     m_items.append(value);
-    return int(m_items.size()) - 1;
+    ++m_revision;
+    const int at = int(m_items.size()) - 1;
+    if (m_indexed) m_index.insert(hashValue(value), at);
+    return at;
 }
 
 void TVariantList::Delete(int index)
 {
-    if (index >= 0 && index < m_items.size()) m_items.removeAt(index);
+    if (index < 0 || index >= m_items.size()) return;
+    m_items.removeAt(index);
+    ++m_revision;
+    m_indexed = false; // positions after it moved; rebuilt when next asked
 }
 
 QVariant TVariantList::Get(int index) const
@@ -95,14 +131,21 @@ QVariant TVariantList::Get(int index) const
 
 int TVariantList::IndexOf(const QVariant &value) const
 {
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (sameValue(m_items.at(i), value)) return int(i);
-    return -1;
+    if (m_items.isEmpty()) return -1;
+    if (!m_indexed) buildIndex();
+    const size_t h = hashValue(value);
+    int found = -1;
+    for (auto it = m_index.constFind(h); it != m_index.cend() && it.key() == h; ++it)
+        if ((found < 0 || it.value() < found) && sameValue(m_items.at(it.value()), value)) found = it.value();
+    return found;
 }
 
 void TVariantList::Clear()
 {
     m_items.clear();
+    ++m_revision;
+    m_index.clear();
+    m_indexed = false;
 }
 
 void doListSort(QList<void *> &list, ListSortCompare compare)

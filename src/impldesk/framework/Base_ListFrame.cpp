@@ -195,12 +195,6 @@ void TBaseListFrame::SetOnOpenNode(TEditNodeEvent h)
     }
 }
 
-// Multi-selection and verification keep their defaults here; their behaviour comes with the
-// selection and review features.
-void TBaseListFrame::SetMultiSelect(bool) {}
-void TBaseListFrame::SetVerifyEnabled(bool) {}
-void TBaseListFrame::SetVerifyModes(TVerifyModes) {}
-
 // ---- actions -------------------------------------------------------------------------------
 
 QVariant TBaseListFrame::NodeIDForAction(bool firstSelectedOnly) const
@@ -263,11 +257,6 @@ void TBaseListFrame::acRefreshExecute()
     RefreshList();
 }
 
-void TBaseListFrame::acFindExecute()
-{
-    // The filter dialog comes with the find feature.
-}
-
 void TBaseListFrame::acCloseExecute()
 {
     QWidget *form = window();
@@ -288,7 +277,10 @@ void TBaseListFrame::acSelectUpdate(QAction *Sender)
 
 void TBaseListFrame::acFindUpdate(QAction *Sender)
 {
-    if (Sender) Sender->setEnabled(hasRows(dataSet()) && ActionList1->hasOnExecute(Sender));
+    // A list without a column to filter on has nothing to find.
+    if (Sender)
+        Sender->setEnabled(hasRows(dataSet()) && ActionList1->hasOnExecute(Sender) &&
+                           !FindableColumns().isEmpty());
 }
 
 // ---- grid events ---------------------------------------------------------------------------

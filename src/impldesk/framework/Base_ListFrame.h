@@ -185,6 +185,18 @@ public:
     void acSelectUpdate(QAction *Sender);
     void acFindUpdate(QAction *Sender);
 
+    // Find: a row's text against a condition value (the filter dialog's condition codes), and the
+    // keys of a pick-list column whose pick-list texts pass, each followed by ";".
+    static bool MatchCondition(const QString &Value, const QString &Text, const QString &Cond, bool IsDate);
+    static QString MatchPickList(DBGridEh *Grid, int ColumnIndex, const QString &Value, const QString &Cond);
+
+    // Multi-selection: the handlers attached to the grid while it is on, and the selection test of a
+    // painted row (a hash look-up of the row's key).
+    void GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &Pos);
+    void GridTitleClick(DBGridColumnEh *Column);
+    void SelectColumnGetCellParams(DBGridColumnEh *Column, int RecNo, bool &Checked);
+    bool IsRowSelected(int recNo) const;
+
     // Title-click sorting and the column-visibility menu.
     void GridTitleBtnClick(DBGridColumnEh *Column);
     void GridPopupMenuPopup(QObject *Sender);
@@ -203,6 +215,13 @@ protected:
     void PruneSelection();
     void ChangeFrozenCols(int delta);
     void runNodeAction(const TEditNodeEvent &event, bool firstSelectedOnly, bool reload);
+    // Find's last step: removes the rows that failed a condition (view positions, ascending) from
+    // the dataset only; the host keeps them and the next reload brings them back.
+    virtual void FindRemoveRows(qnfa::DataSet *DataSet, const QList<int> &RecNos);
+    // The grid columns find offers, in order: visible, no check boxes, a field of the dataset.
+    QList<DBGridColumnEh *> FindableColumns() const;
+    // Asks OnCanSelect (true without an owner's answer).
+    bool CanSelectNode(const QVariant &NodeID) const;
 
     QStringList FKeyFields;
     bool FKeyFromRecordset = false;
@@ -218,6 +237,22 @@ private:
 
     Ui::TBaseListFrame *ui;
     QMetaObject::Connection m_titleBtnConn;
+    QMetaObject::Connection m_titleClickConn;
+    QMetaObject::Connection m_mouseDownConn;
+    // The painted row's selection state, kept while the row, its data and the selection stay.
+    struct SelectedRowCache
+    {
+        const void *dataSet = nullptr;
+        int row = -1;
+        quint64 dataRevision = 0;
+        quint64 selectionRevision = 0;
+        bool selected = false;
+    };
+    mutable SelectedRowCache m_selectedCache;
+    void toggleSelected(const QVariant &key);
+    void selectRange(int fromRecNo, int toRecNo);
+    void selectAll();
+    void repaintGrid();
     QMetaObject::Connection m_plainPopupConn;
     QString m_ID;
     QString m_lookField;

@@ -243,6 +243,8 @@ void SortGridByColumn(DBGridEh *Grid, const QString &FieldName)
     }
     // A sort the dataset refuses (a column name its sort syntax cannot express) leaves the rows and
     // the markers as they were, so the markers never claim an order the rows are not in.
+    // Texts sort the way the user's language orders them (pinyin under a Chinese locale).
+    ds->setSortLocale(QLocale());
     if (!ds->setSort(FieldName + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")))) return;
     for (DBGridColumnEh *c : Grid->columns())
         c->setTitleSortMarker(

@@ -74,11 +74,6 @@ bool TBaseListFrame::NeedsRecordsetKeys() const
     return false;
 }
 
-void TBaseListFrame::PruneSelection()
-{
-    // Multi-selection keeps no keys yet.
-}
-
 void TBaseListFrame::RefreshList()
 {
     RefreshData(QVariant());

@@ -46,7 +46,7 @@ void TBaseListFrame::DBGridEh1GetCellParams(QObject *Sender, DBGridColumnEh *Col
     const int recNo = grid->drawingRecNo();
     bool marked;
     if (FSelection)
-        marked = FSelection->Count() > 0 && FSelection->IndexOf(ReadNodeID(recNo)) >= 0;
+        marked = IsRowSelected(recNo);
     else
         marked = (State & gdSelected) && open && !ds->isEmpty();
 
@@ -62,9 +62,10 @@ void TBaseListFrame::DBGridEh1GetCellParams(QObject *Sender, DBGridColumnEh *Col
     if (m_verifyEnabled && open) {
         const int f = ds->fieldIndex(QStringLiteral("state"));
         if (f >= 0) {
+            // Rows not (yet) verified; a null or unknown state paints as a normal row.
             bool ok = false;
             const int state = ds->value(recNo, f).toInt(&ok);
-            if (!ok || state != 1) AFontColor = colours.stateFont;
+            if (ok && (state == 0 || (state >= 2 && state <= 5))) AFontColor = colours.stateFont;
         }
     }
 }

@@ -43,7 +43,27 @@ TEST(VariantList, SameValueTable)
     for (const SameCase &c : cases) {
         EXPECT_EQ(TVariantList::sameValue(c.a, c.b), c.same) << c.what;
         EXPECT_EQ(TVariantList::sameValue(c.b, c.a), c.same) << c.what << " (swapped)";
+        // The look-up finds by hash: equal values must hash alike, or IndexOf would miss them.
+        if (c.same) EXPECT_EQ(TVariantList::hashValue(c.a), TVariantList::hashValue(c.b)) << c.what;
+        TVariantList list;
+        list.Add(c.a);
+        EXPECT_EQ(list.IndexOf(c.b), c.same ? 0 : -1) << c.what;
     }
+}
+
+TEST(VariantList, IndexOfStaysRightThroughAddsAndDeletes)
+{
+    TVariantList list;
+    for (int i = 0; i < 1000; ++i)
+        list.Add(QVariantList{qlonglong(1), qlonglong(i), QStringLiteral("K%1").arg(i % 7)});
+    EXPECT_EQ(list.IndexOf(QVariantList{1, 500.0, QStringLiteral("K3")}), 500);
+    list.Delete(10);
+    EXPECT_EQ(list.IndexOf(QVariantList{1, 500, QStringLiteral("K3")}), 499);
+    EXPECT_EQ(list.IndexOf(QVariantList{1, 10, QStringLiteral("K3")}), -1);
+    list.Add(QVariantList{1, 10, QStringLiteral("K3")});
+    EXPECT_EQ(list.IndexOf(QVariantList{1, 10, QStringLiteral("K3")}), 999);
+    list.Add(QVariantList{1, 20, QStringLiteral("K6")}); // a duplicate: the first position is found
+    EXPECT_EQ(list.IndexOf(QVariantList{1, 20, QStringLiteral("K6")}), 19);
 }
 
 TEST(VariantList, AddGetDeleteIndexOf)
