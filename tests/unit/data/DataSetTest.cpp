@@ -238,3 +238,33 @@ TEST_F(DataSetTest, SetRecordsetKeepsTheFilterAndAUsableSort)
     EXPECT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.sort(), ""); // its field is gone
 }
+
+TEST(DataSetCollation, ChineseSortsByPinyinWithNullsFirstAndTiesInRowOrder)
+{
+    Recordset rs = datatest::table({fieldOf("L_NO", DataType::Integer), fieldOf("VC_NAME", DataType::VarWChar)},
+                                   {{"1", "张伟"},
+                                    {"2", "李娜"},
+                                    {"3", Null},
+                                    {"4", "王芳"},
+                                    {"5", "阿明"},
+                                    {"6", "李娜"},
+                                    {"7", "Bob"},
+                                    {"8", "10号"}});
+    DataSet ds;
+    ds.setRecordset(rs);
+    ds.setSortLocale(QLocale(QLocale::Chinese, QLocale::China));
+    ASSERT_TRUE(ds.setSort("VC_NAME"));
+    // The Chinese collation puts digits first and Han characters (by pinyin) before Latin letters.
+    EXPECT_EQ(column(ds, "VC_NAME"), QStringList({"<null>", "10号", "阿明", "李娜", "李娜", "王芳", "张伟", "Bob"}));
+    EXPECT_EQ(column(ds, "L_NO").mid(3, 2), QStringList({"2", "6"})) << "equal texts keep their order";
+    ASSERT_TRUE(ds.setSort("VC_NAME DESC"));
+    EXPECT_EQ(column(ds, "VC_NAME").mid(1, 2), QStringList({"张伟", "王芳"}));
+    EXPECT_EQ(column(ds, "VC_NAME").last(), "<null>");
+
+    std::unique_ptr<DataSet> copy(ds.clone());
+    EXPECT_TRUE(copy->hasSortLocale());
+    ds.clearSortLocale();
+    ASSERT_TRUE(ds.setSort("VC_NAME"));
+    EXPECT_EQ(column(ds, "VC_NAME").mid(3), QStringList({"张伟", "李娜", "李娜", "王芳", "阿明"}))
+        << "without a locale: by code unit";
+}
