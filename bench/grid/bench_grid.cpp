@@ -1,6 +1,9 @@
 // bench_grid: the list frame's grid over the 30-column account-attribute list.
 //   BM_GridPaint/N          one 40-row viewport rendered offscreen into an image (1,000 vs 100,000 rows)
-//   BM_SortByColumn         the title-click sort on a text column      | limit: BM_StdStableSortText
+//   BM_GridPaintSelected/N  the same with multi-selection on and every other row selected
+//                                                                       | limit: BM_GridPaint
+//   BM_SortByColumn         the title-click sort on a text column, Chinese collation
+//                                                                       | limit: BM_StdStableSortText
 //   BM_RefreshRelocate      reload through OnRefresh + relocation by a three-field key near the end
 //                                                                       | limit: BM_LocateScan
 #include "AccountTableGenerator.h"
@@ -10,9 +13,12 @@
 #include "data/DataSet.h"
 #include "data/Recordset.h"
 
+#include <qnlib/Qnobjutils.h>
+
 #include <qnlib/Application.h>
 
 #include <QApplication>
+#include <QCollator>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -26,10 +32,11 @@ namespace {
 const QString kKeyFields = QStringLiteral("L_ZTBH;VC_CODE;VC_NAME_QN");
 const QString kSortField = QStringLiteral("VC_NAME_QN");
 
-// A list frame like the account-attribute window's, holding n rows.
+// A list frame like the account-attribute window's, holding n rows; with selected, multi-selection
+// is on and every other row is selected.
 struct FrameRig
 {
-    explicit FrameRig(int rows) : rs(generateAccountTable(rows))
+    explicit FrameRig(int rows, bool selected = false) : rs(generateAccountTable(rows))
     {
         window = std::make_unique<QWidget>();
         frame = new TBaseListFrame(window.get());
@@ -44,6 +51,12 @@ struct FrameRig
         frame->SetbShowSerialNO(true); // before sorting, so that title sorting stays on
         frame->SetSortEnabled(true);
         frame->RefreshList();
+        if (selected) {
+            frame->SetMultiSelect(true);
+            frame->Selection()->Clear();
+            for (int recNo = 1; recNo <= rows; recNo += 2)
+                frame->Selection()->Add(frame->ReadNodeID(recNo));
+        }
         const int height = grid->horizontalHeader()->sizeHint().height() + 40 * grid->rowHeight() +
                            2 * grid->frameWidth() + grid->horizontalScrollBar()->sizeHint().height();
         window->resize(1280, height);
@@ -61,16 +74,15 @@ struct FrameRig
 // Built once per size; released before the application object goes.
 std::map<int, std::unique_ptr<FrameRig>> rigs;
 
-FrameRig &rig(int rows)
+FrameRig &rig(int rows, bool selected = false)
 {
-    auto &r = rigs[rows];
-    if (!r) r = std::make_unique<FrameRig>(rows);
+    auto &r = rigs[selected ? -rows : rows];
+    if (!r) r = std::make_unique<FrameRig>(rows, selected);
     return *r;
 }
 
-void BM_GridPaint(benchmark::State &state)
+void paintViewport(benchmark::State &state, FrameRig &r)
 {
-    FrameRig &r = rig(int(state.range(0)));
     DBGridEh *grid = r.frame->DBGridEh1;
     QImage image(grid->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -81,7 +93,20 @@ void BM_GridPaint(benchmark::State &state)
         double(grid->verticalHeader()->visualIndexAt(grid->viewport()->height() - 1) -
                grid->verticalHeader()->visualIndexAt(0) + 1);
 }
+
+void BM_GridPaint(benchmark::State &state)
+{
+    paintViewport(state, rig(int(state.range(0))));
+}
 BENCHMARK(BM_GridPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_GridPaintSelected(benchmark::State &state)
+{
+    FrameRig &r = rig(int(state.range(0)), true);
+    paintViewport(state, r);
+    state.counters["selected"] = r.frame->Selection()->Count();
+}
+BENCHMARK(BM_GridPaintSelected)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_SortByColumn(benchmark::State &state)
 {
@@ -95,6 +120,8 @@ void BM_SortByColumn(benchmark::State &state)
 }
 BENCHMARK(BM_SortByColumn)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The limit: the same strings sorted by the same collation keys (made on every sort, as the list
+// makes them) with std::stable_sort.
 void BM_StdStableSortText(benchmark::State &state)
 {
     const qnfa::Recordset rs = generateAccountTable(int(state.range(0)));
@@ -102,14 +129,19 @@ void BM_StdStableSortText(benchmark::State &state)
     std::vector<QString> texts;
     for (int row = 0; row < rs.rowCount(); ++row)
         texts.push_back(rs.text(row, field));
+    const QCollator collator{QLocale()};
     std::vector<int> order(texts.size());
     bool descending = false;
     for (auto _ : state) {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(texts.size());
+        for (const QString &t : texts)
+            keys.push_back(collator.sortKey(t));
         std::iota(order.begin(), order.end(), 0);
         if (descending)
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return texts[b] < texts[a]; });
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[b].compare(keys[a]) < 0; });
         else
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return texts[a] < texts[b]; });
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
         descending = !descending;
         benchmark::DoNotOptimize(order.data());
     }
@@ -171,6 +203,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qnlib::Application::create();
+    // The lists' users read Chinese: title sorts collate by pinyin.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -210,17 +210,44 @@ void DataSetPrivate::rowsRemoved(const std::vector<int> &rows)
     bool currentGone = false;
     int removedBefore = 0;
     size_t out = 0;
+    // Each old row's new number (-1 when removed), made in one pass over the rows; a few removed
+    // rows are looked up instead.
+    if (rows.size() < 64) {
+        for (size_t i = 0; i < view.size(); ++i) {
+            const int r = view[i];
+            auto it = std::lower_bound(rows.begin(), rows.end(), r);
+            if (it != rows.end() && *it == r) {
+                if (int(i) < pos)
+                    ++removedBefore;
+                else if (int(i) == pos)
+                    currentGone = true;
+                continue;
+            }
+            view[out++] = r - int(it - rows.begin());
+        }
+    } else {
+    const int oldRows = data ? data->rows + int(rows.size()) : 0;
+    std::vector<int> renumber(size_t(std::max(oldRows, 0)));
+    for (int r = 0, k = 0, n = 0; r < oldRows; ++r) {
+        if (k < int(rows.size()) && rows[size_t(k)] == r) {
+            renumber[size_t(r)] = -1;
+            ++k;
+        } else {
+            renumber[size_t(r)] = n++;
+        }
+    }
     for (size_t i = 0; i < view.size(); ++i) {
-        int r = view[i];
-        auto it = std::lower_bound(rows.begin(), rows.end(), r);
-        if (it != rows.end() && *it == r) {
+        const int r = view[i];
+        const int now = r >= 0 && r < oldRows ? renumber[size_t(r)] : -1;
+        if (now < 0) {
             if (int(i) < pos)
                 ++removedBefore;
             else if (int(i) == pos)
                 currentGone = true;
             continue;
         }
-        view[out++] = r - int(it - rows.begin());
+        view[out++] = now;
+    }
     }
     if (out == view.size()) return; // none of ours
     view.resize(out);

@@ -235,18 +235,21 @@ void Recordset::removeRows(QList<int> rows)
         removeRow(removed.front());
         return;
     }
-    for (auto &c : d->cols)
-        c.eraseMany(removed);
-    size_t out = 0, k = 0;
-    for (size_t i = 0; i < d->rowIds.size(); ++i) {
-        if (k < removed.size() && size_t(removed[k]) == i) {
+    // The rows that stay, found once for every column.
+    std::vector<int> kept;
+    kept.reserve(size_t(d->rows) - removed.size());
+    for (int i = 0, k = 0; i < d->rows; ++i) {
+        if (k < int(removed.size()) && removed[size_t(k)] == i)
             ++k;
-            continue;
-        }
-        d->rowIds[out++] = d->rowIds[i];
+        else
+            kept.push_back(i);
     }
-    d->rowIds.resize(out);
-    d->rows = int(out);
+    for (auto &c : d->cols)
+        c.keepOnly(kept);
+    for (size_t i = 0; i < kept.size(); ++i)
+        d->rowIds[i] = d->rowIds[size_t(kept[i])];
+    d->rowIds.resize(kept.size());
+    d->rows = int(kept.size());
     d->touch();
     d->notifyRemoved(removed);
 }

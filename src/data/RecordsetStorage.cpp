@@ -32,19 +32,14 @@ void BitVector::erase(size_t i)
     if (m_words.size() > (m_size + 63) / 64) m_words.pop_back();
 }
 
-void BitVector::eraseMany(const std::vector<int> &removed)
+void BitVector::keepOnly(const std::vector<int> &kept)
 {
-    size_t out = 0;
-    size_t r = 0;
-    for (size_t i = 0; i < m_size; ++i) {
-        if (r < removed.size() && size_t(removed[r]) == i) {
-            ++r;
-            continue;
-        }
-        assign(out++, test(i));
-    }
-    m_size = out;
-    m_words.resize((out + 63) / 64);
+    // Bits are gathered into whole words without a branch per bit (removals are often scattered).
+    std::vector<uint64_t> words((kept.size() + 63) / 64, 0);
+    for (size_t out = 0; out < kept.size(); ++out)
+        words[out >> 6] |= uint64_t(test(size_t(kept[out]))) << (out & 63);
+    m_words = std::move(words);
+    m_size = kept.size();
 }
 
 Storage storageFor(const FieldDef &f)
@@ -141,37 +136,37 @@ void Column::erase(int row)
     }
 }
 
-template <class V> static void eraseIndexes(V &v, const std::vector<int> &removed)
+// Moves the kept elements to the front in order; kept[i] >= i, so the gather works in place.
+template <class V> static void gather(V &v, const std::vector<int> &kept)
 {
-    size_t out = 0, r = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        if (r < removed.size() && size_t(removed[r]) == i) {
-            ++r;
-            continue;
-        }
-        v[out++] = v[i];
-    }
-    v.resize(out);
+    for (size_t i = 0; i < kept.size(); ++i)
+        v[i] = v[size_t(kept[i])];
+    v.resize(kept.size());
 }
 
-void Column::eraseMany(const std::vector<int> &removed)
+void Column::keepOnly(const std::vector<int> &kept)
 {
-    nulls.eraseMany(removed);
+    nulls.keepOnly(kept);
     switch (kind) {
     case Storage::Int:
     case Storage::Date:
-        eraseIndexes(ints, removed);
+        gather(ints, kept);
         break;
     case Storage::Float:
-        eraseIndexes(floats, removed);
+        gather(floats, kept);
         break;
     case Storage::Text:
-    case Storage::Decimal:
-        for (int r : removed)
-            garbage += spans[size_t(r)].len;
-        eraseIndexes(spans, removed);
+    case Storage::Decimal: {
+        size_t before = 0, after = 0;
+        for (const Span &sp : spans)
+            before += sp.len;
+        gather(spans, kept);
+        for (const Span &sp : spans)
+            after += sp.len;
+        garbage += before - after;
         if (garbage > 4096 && garbage > arena.size() / 2) compactArena();
         break;
+    }
     }
 }
 

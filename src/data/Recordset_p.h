@@ -107,8 +107,8 @@ public:
         assign(m_size - 1, value);
     }
     void erase(size_t i);
-    // Keeps the bits whose index is not in `sortedRemoved` (ascending, unique).
-    void eraseMany(const std::vector<int> &sortedRemoved);
+    // Keeps only the bits at these indexes (ascending, unique), in that order.
+    void keepOnly(const std::vector<int> &kept);
     size_t bytes() const { return m_words.capacity() * sizeof(uint64_t); }
     void shrinkToFit() { m_words.shrink_to_fit(); }
 
@@ -150,7 +150,7 @@ struct Column
     void setArena(int row, const char16_t *p, size_t n);
     void compactArena();
     void erase(int row);
-    void eraseMany(const std::vector<int> &sortedRemoved);
+    void keepOnly(const std::vector<int> &kept); // the cells of these rows (ascending, unique) stay
     qsizetype bytes() const;
     void shrinkToFit();
 };

@@ -159,25 +159,16 @@ void DBGridEh::drawSingleLine(QPainter &painter, const QRect &r, Qt::Alignment a
     }
 }
 
-void DBGridEh::drawCheckBox(QPainter &painter, const QRect &rect, bool checked, bool enabled) const
+namespace {
+// The box and its tick, drawn into box.
+void paintCheckBox(QPainter &painter, const QRect &box, bool checked, bool enabled, bool flat,
+                   const QColor &disabledFace)
 {
-    QRect box;
-    if (rect.width() < 13)
-        box.setCoords(rect.left(), 0, rect.right(), 0);
-    else
-        box.setCoords(rect.left() + rect.width() / 2 - 6, 0, rect.left() + rect.width() / 2 - 6 + 12, 0);
-    if (rect.height() < 13) {
-        box.setTop(rect.top());
-        box.setBottom(rect.bottom());
-    } else {
-        box.setTop(rect.top() + rect.height() / 2 - 6);
-        box.setBottom(box.top() + 12);
-    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const QColor face = enabled ? QColor(Qt::white) : palette().color(QPalette::Button);
+    const QColor face = enabled ? QColor(Qt::white) : disabledFace;
     painter.fillRect(box, face);
-    if (m_flat) {
+    if (flat) {
         painter.setPen(QColor(0x80, 0x80, 0x80));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
     } else {
@@ -203,6 +194,44 @@ void DBGridEh::drawCheckBox(QPainter &painter, const QRect &rect, bool checked, 
         painter.drawPath(tick);
     }
     painter.restore();
+}
+} // namespace
+
+void DBGridEh::drawCheckBox(QPainter &painter, const QRect &rect, bool checked, bool enabled) const
+{
+    QRect box;
+    if (rect.width() < 13)
+        box.setCoords(rect.left(), 0, rect.right(), 0);
+    else
+        box.setCoords(rect.left() + rect.width() / 2 - 6, 0, rect.left() + rect.width() / 2 - 6 + 12, 0);
+    if (rect.height() < 13) {
+        box.setTop(rect.top());
+        box.setBottom(rect.bottom());
+    } else {
+        box.setTop(rect.top() + rect.height() / 2 - 6);
+        box.setBottom(box.top() + 12);
+    }
+    const QColor disabledFace = palette().color(QPalette::Button);
+    if (box.width() != 13 || box.height() != 13) {
+        paintCheckBox(painter, box, checked, enabled, m_flat, disabledFace);
+        return;
+    }
+    // Every painted row of a check-box column draws one: the few different boxes are drawn once.
+    static QHash<quint64, QImage> cache;
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const quint64 key = quint64(checked) | quint64(enabled) << 1 | quint64(m_flat) << 2 |
+                        quint64(qRound(dpr * 8) & 0xFF) << 3 | quint64(disabledFace.rgba()) << 16;
+    auto it = cache.constFind(key);
+    if (it == cache.cend()) {
+        QImage img(QSize(13, 13) * dpr, QImage::Format_ARGB32_Premultiplied);
+        img.setDevicePixelRatio(dpr);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        paintCheckBox(p, QRect(0, 0, 13, 13), checked, enabled, m_flat, disabledFace);
+        p.end();
+        it = cache.insert(key, img);
+    }
+    painter.drawImage(box.topLeft(), it.value());
 }
 
 // ---- titles --------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QStringMatcher>
 #include <QDate>
 #include <QLineEdit>
 #include <cmath>
@@ -168,6 +169,13 @@ private:
         if (!m_rs.textViews(m_c.field, 0, m_rs.rowCount(), cells.data())) return false;
         const QString value = preparedValue();
         const std::optional<double> number = toNumber(value);
+        if ((m_c.code == 4 || m_c.code == 5) && !value.isEmpty()) {
+            // "包含" and "不包含": one prepared search for all rows.
+            const QStringMatcher matcher(value, Qt::CaseSensitive);
+            const bool wanted = m_c.code == 4;
+            each([&](int row) { return (matcher.indexIn(cells[size_t(row)].trimmed()) >= 0) == wanted; });
+            return true;
+        }
         each([&](int row) { return matchPrepared(value, cells[size_t(row)].trimmed(), m_c.code, number); });
         return true;
     }
@@ -214,30 +222,29 @@ private:
         const QString value = preparedValue();
         const std::optional<double> number = toNumber(value);
         const int code = m_c.code;
-        std::optional<double> wanted; // the value as yyyyMMdd when it is eight digits of a day
-        if (value.size() == 8 && number && QDate::fromString(value, QStringLiteral("yyyyMMdd")).isValid())
-            wanted = *number;
+        // The value as a day when it is the eight digits of one: then the rows' days compare as
+        // julian days, which order like their digits (years 1 to 9999).
+        const QDate day = value.size() == 8 && number ? QDate::fromString(value, QStringLiteral("yyyyMMdd")) : QDate();
         constexpr qint64 msecsPerDay = 86400000;
-        qint64 lastJulian = std::numeric_limits<qint64>::min();
-        double lastDigits = 0;
-        auto digitsOf = [&](qint64 cell) {
-            const qint64 julian = cell >= 0 ? cell / msecsPerDay : -((-cell + msecsPerDay - 1) / msecsPerDay);
-            if (julian != lastJulian) {
-                const QDate d = QDate::fromJulianDay(julian);
-                lastJulian = julian;
-                lastDigits = d.year() > 0 && d.year() <= 9999 ? d.year() * 10000.0 + d.month() * 100 + d.day() : -1;
-            }
-            return lastDigits;
+        const qint64 firstDay = QDate(1, 1, 1).toJulianDay(), lastDay = QDate(9999, 12, 31).toJulianDay();
+        auto julianOf = [](qint64 cell) {
+            return cell >= 0 ? cell / msecsPerDay : -((-cell + msecsPerDay - 1) / msecsPerDay);
+        };
+        auto digitsOf = [&](qint64 julian) {
+            const QDate d = QDate::fromJulianDay(julian);
+            return d.year() * 10000.0 + d.month() * 100 + d.day();
         };
         each([&](int row) {
             const bool null = nulls[size_t(row)];
             if (code == 0 || code == 1) {
-                const bool same = null ? value.isEmpty() : (wanted && digitsOf(values[size_t(row)]) == *wanted);
+                const bool same = null ? value.isEmpty() : (day.isValid() && julianOf(values[size_t(row)]) == day.toJulianDay());
                 return code == 0 ? same : !same;
             }
             if (null || !number) return false;
-            const double d = digitsOf(values[size_t(row)]);
-            if (d < 0) return false;
+            const qint64 julian = julianOf(values[size_t(row)]);
+            if (julian < firstDay || julian > lastDay) return false;
+            if (day.isValid()) return code == 6 ? julian > day.toJulianDay() : julian < day.toJulianDay();
+            const double d = digitsOf(julian);
             return code == 6 ? d > *number : d < *number;
         });
         return true;
