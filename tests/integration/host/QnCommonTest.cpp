@@ -91,6 +91,12 @@ TEST_F(QnCommonTest, DictionariesComeFromTheHostDatabase)
               scalar(QStringLiteral("SELECT count(*) FROM tdictionary WHERE vc_class = '结算币种'")).toInt());
     EXPECT_EQ(s(only.first()), s(QStringLiteral("人民币")));
 
+    // The users whose codes the review columns of a list show as names.
+    QStringList userCodes, userNames;
+    EXPECT_GE(FillDictionaryToItems(qnfa::toAnsi(QStringLiteral("用户列表")).constData(), &userCodes, &userNames), 2);
+    EXPECT_EQ(s(userCodes.value(0)), "0001");
+    EXPECT_EQ(s(userNames.value(0)), s(QStringLiteral("系统管理员")));
+
     // No host to ask: nothing written, the lists keep what they held.
     qnCommonSetProvider(nullptr);
     qnfa::ServiceProvider *previous = qnfa::serviceProvider();
