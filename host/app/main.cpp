@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
@@ -86,6 +87,12 @@ int main(int argc, char *argv[])
     colours.writeDefaultScheme();
 
     QDir().mkpath(QFileInfo(opts.config).absolutePath());
+    if (!QFileInfo::exists(opts.config)) {
+        // A host's configuration file exists from its first start: the plug-in writes only into an
+        // existing one (the last filter conditions, for example).
+        QFile created(opts.config);
+        created.open(QIODevice::WriteOnly);
+    }
     qnlib::setIniFilename(opts.config);
     const QString sysInfo = implhost::HostOptions::sysInfoFile();
     implhost::ensureSysInfoDefaults(sysInfo);

@@ -1,6 +1,7 @@
 #include "KmsxHostFixture.h"
 #include "XlsxReader.h"
 
+#include "framework/BaseListFrame_Select.h"
 #include "framework/Base_ListFrame.h"
 #include "kmsx/Tool_KMSX.h"
 #include "kmsx/Tool_KMSX_Edit.h"
@@ -15,12 +16,14 @@
 #include <qnfa/Dllinterface.h>
 #include <qnlib/HostHooks.h>
 #include <qnlib/Qnctrls.h>
+#include <qnlib/Qniniutils.h>
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <sqlite3.h>
@@ -259,4 +262,44 @@ TEST_F(KmsxJourney, ExcelHoldsTheGridAsShown)
         for (int c = 0; c < grid->columnCount(); ++c)
             EXPECT_EQ(row.value(c), grid->column(c)->displayText(recNo)) << recNo << "/" << c;
     }
+}
+
+TEST_F(KmsxJourney, FindNarrowsTheListAndRemembersTheConditions)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("host.ini"));
+    QFile(ini).open(QIODevice::WriteOnly);
+    const QString savedIni = qnlib::IniFilename();
+    qnlib::setIniFilename(ini);
+    auto w = openWindow();
+    qnfa::DataSet *ds = w->ListFrame->dataSet();
+    const int all = ds->recordCount();
+    ModalScript modal;
+    modal.accept([](QDialog &d) {
+        auto &f = dynamic_cast<TSelectForm &>(d);
+        f.zd(1)->SetValue(QStringLiteral("VC_CODE"));
+        f.tj(1)->SetValue(QStringLiteral("2")); // 开头是
+        f.Edit(1)->setText(QStringLiteral("1102"));
+    });
+    ActionList::updateAllLists();
+    w->ListFrame->acFind->trigger();
+    EXPECT_EQ(ds->recordCount(),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 9999 AND VC_CODE LIKE '1102%'"))
+                  .toInt());
+
+    // Another window, as after a restart: the conditions come back.
+    auto again = openWindow();
+    QString restored;
+    modal.cancel([&](QDialog &d) {
+        auto &f = dynamic_cast<TSelectForm &>(d);
+        restored = f.zd(1)->Value() + ' ' + f.RowCondition(1) + ' ' + f.Edit(1)->text();
+    });
+    ActionList::updateAllLists();
+    again->ListFrame->acFind->trigger();
+    EXPECT_EQ(restored, QStringLiteral("VC_CODE 2 1102"));
+
+    w->ListFrame->acRefresh->trigger();
+    EXPECT_EQ(ds->recordCount(), all) << "F5 shows every row again";
+    qnlib::setIniFilename(savedIni);
+    EXPECT_EQ(boxes.count(), 0);
 }
