@@ -139,9 +139,11 @@ void BM_StdStableSortText(benchmark::State &state)
             keys.push_back(collator.sortKey(t));
         std::iota(order.begin(), order.end(), 0);
         if (descending)
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[b].compare(keys[a]) < 0; });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return keys[b].compare(keys[a]) < 0; });
         else
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
         descending = !descending;
         benchmark::DoNotOptimize(order.data());
     }

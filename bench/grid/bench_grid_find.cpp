@@ -137,8 +137,9 @@ void BM_SqliteDelete3(benchmark::State &state)
     exec(db, QStringLiteral("CREATE TABLE src (%1)").arg(columns.join(',')).toUtf8().constData());
     exec(db, "BEGIN");
     sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db, QStringLiteral("INSERT INTO src VALUES (%1)").arg(marks.join(',')).toUtf8().constData(),
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(
+        db, QStringLiteral("INSERT INTO src VALUES (%1)").arg(marks.join(',')).toUtf8().constData(), -1,
+        &insert, nullptr);
     for (int r = 0; r < rs.rowCount(); ++r) {
         for (int f = 0; f < rs.fieldCount(); ++f) {
             if (rs.isNull(r, f))
@@ -154,10 +155,11 @@ void BM_SqliteDelete3(benchmark::State &state)
     sqlite3_finalize(insert);
     exec(db, "COMMIT");
     sqlite3_stmt *del = nullptr;
-    const QByteArray sql = QStringLiteral("DELETE FROM t WHERE NOT (instr(VC_NAME_QN, '_') > 0 AND L_DKFX > 0 AND "
-                                          "%1 = '%2')")
-                               .arg(kDateField, kDay.toString(Qt::ISODate))
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("DELETE FROM t WHERE NOT (instr(VC_NAME_QN, '_') > 0 AND L_DKFX > 0 AND "
+                       "%1 = '%2')")
+            .arg(kDateField, kDay.toString(Qt::ISODate))
+            .toUtf8();
     int left = 0;
     for (auto _ : state) {
         state.PauseTiming();

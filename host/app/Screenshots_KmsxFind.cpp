@@ -21,7 +21,8 @@ struct Condition
     const char *code;
     const char *value;
 };
-const Condition kConditions[] = {{"VC_CODE", "2", "1102"}, {"VC_NAME_QN", "4", "股票"}, {"L_ZQLBMX1", "6", "0"}};
+const Condition kConditions[] = {
+    {"VC_CODE", "2", "1102"}, {"VC_NAME_QN", "4", "股票"}, {"L_ZQLBMX1", "6", "0"}};
 
 void fill(QDialog &dialog)
 {

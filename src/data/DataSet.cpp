@@ -81,7 +81,8 @@ void DataSetPrivate::resort()
         ck.field = sortKeys[i].field;
         ck.byRow.resize(size_t(data->rows));
         for (int row : view)
-            if (!rs.isNull(row, ck.field)) ck.byRow[size_t(row)].emplace(collator->sortKey(rs.text(row, ck.field)));
+            if (!rs.isNull(row, ck.field))
+                ck.byRow[size_t(row)].emplace(collator->sortKey(rs.text(row, ck.field)));
     }
     if (!anyCollated) {
         std::sort(view.begin(), view.end(), [this](int a, int b) { return before(a, b); });
@@ -226,28 +227,28 @@ void DataSetPrivate::rowsRemoved(const std::vector<int> &rows)
             view[out++] = r - int(it - rows.begin());
         }
     } else {
-    const int oldRows = data ? data->rows + int(rows.size()) : 0;
-    std::vector<int> renumber(size_t(std::max(oldRows, 0)));
-    for (int r = 0, k = 0, n = 0; r < oldRows; ++r) {
-        if (k < int(rows.size()) && rows[size_t(k)] == r) {
-            renumber[size_t(r)] = -1;
-            ++k;
-        } else {
-            renumber[size_t(r)] = n++;
+        const int oldRows = data ? data->rows + int(rows.size()) : 0;
+        std::vector<int> renumber(size_t(std::max(oldRows, 0)));
+        for (int r = 0, k = 0, n = 0; r < oldRows; ++r) {
+            if (k < int(rows.size()) && rows[size_t(k)] == r) {
+                renumber[size_t(r)] = -1;
+                ++k;
+            } else {
+                renumber[size_t(r)] = n++;
+            }
         }
-    }
-    for (size_t i = 0; i < view.size(); ++i) {
-        const int r = view[i];
-        const int now = r >= 0 && r < oldRows ? renumber[size_t(r)] : -1;
-        if (now < 0) {
-            if (int(i) < pos)
-                ++removedBefore;
-            else if (int(i) == pos)
-                currentGone = true;
-            continue;
+        for (size_t i = 0; i < view.size(); ++i) {
+            const int r = view[i];
+            const int now = r >= 0 && r < oldRows ? renumber[size_t(r)] : -1;
+            if (now < 0) {
+                if (int(i) < pos)
+                    ++removedBefore;
+                else if (int(i) == pos)
+                    currentGone = true;
+                continue;
+            }
+            view[out++] = now;
         }
-        view[out++] = now;
-    }
     }
     if (out == view.size()) return; // none of ours
     view.resize(out);

@@ -56,7 +56,7 @@ public:
     bool before(int a, int b) const; // sort order, ties by recordset row
     bool collates(const detail::SortKey &k) const;
     int compareCollated(int field, int a, int b) const; // nulls first
-    void rebuild();                  // filter and sort from scratch; cursor to the first row
+    void rebuild(); // filter and sort from scratch; cursor to the first row
     void resort();
     void reposition(); // after a post: the edited row's place under filter and sort
     int warnField(const QString &name) const;

@@ -14,7 +14,7 @@ public:
 
     explicit CurrencyEdit(QWidget *parent = nullptr);
 
-    double value() const;       // 0 for an empty edit
+    double value() const;        // 0 for an empty edit
     void setValue(double value); // shown in the display format; a value too long to show keeps the old
     // The display format's text of a value: "1,234.50", "-0.30", "0.00".
     static QString formatValue(double value);

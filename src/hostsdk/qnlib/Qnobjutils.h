@@ -24,6 +24,7 @@ public:
     static bool sameValue(const QVariant &a, const QVariant &b);
     // Equal for values that sameValue finds equal.
     static size_t hashValue(const QVariant &value);
+
 private:
     void buildIndex() const;
     QList<QVariant> m_items;
@@ -35,4 +36,4 @@ private:
 // Sorts into ascending order of compare's sign (stable).
 using ListSortCompare = int (*)(void *a, void *b);
 QNLIB_EXPORT void doListSort(QList<void *> &list, ListSortCompare compare);
-}  // namespace qnlib
+} // namespace qnlib

@@ -29,7 +29,7 @@ struct ConditionEntry
     const char *text;
     const char *code;
 };
-const ConditionEntry kTextConditions[] = {{"", "99"},       {"等于", "0"},   {"不等于", "1"}, {"开头是", "2"},
+const ConditionEntry kTextConditions[] = {{"", "99"},      {"等于", "0"}, {"不等于", "1"}, {"开头是", "2"},
                                           {"结尾是", "3"}, {"包含", "4"}, {"不包含", "5"}};
 const ConditionEntry kOrderConditions[] = {
     {"", "99"}, {"等于", "0"}, {"不等于", "1"}, {"大于", "6"}, {"小于", "7"}};
@@ -223,7 +223,8 @@ void TSelectForm::BBtnOKClick()
         qnlib::TqnIniFile ini(qnlib::IniFilename());
         ini.WriteInteger(kSection, QStringLiteral("iCount"), RowCount);
         for (int a = 1; a <= RowCount; ++a) {
-            ini.WriteString(kSection, QStringLiteral("FieldName%1").arg(a), zd(a)->ValueAt(SelectedEntry(zd(a))));
+            ini.WriteString(kSection, QStringLiteral("FieldName%1").arg(a),
+                            zd(a)->ValueAt(SelectedEntry(zd(a))));
             ini.WriteString(kSection, QStringLiteral("FieldTJ%1").arg(a), RowCondition(a));
             QString value;
             if (Edit(a)->isVisibleTo(this))

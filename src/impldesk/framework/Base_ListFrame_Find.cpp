@@ -1,6 +1,6 @@
 // Find: the filter dialog, the condition tests and the walk that removes the failing rows.
-#include "Base_ListFrame.h"
 #include "BaseListFrame_Select.h"
+#include "Base_ListFrame.h"
 
 #include "data/DataSet.h"
 #include "data/Recordset.h"
@@ -9,13 +9,13 @@
 #include <qnlib/HostHooks.h>
 #include <qnlib/Qnctrls.h>
 
+#include <QDate>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStringMatcher>
-#include <QDate>
-#include <QLineEdit>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -122,8 +122,7 @@ class ConditionPass
 public:
     ConditionPass(const qnfa::DataSet &ds, const FindCondition &c, std::vector<char> &keep)
         : m_rs(ds.recordset()), m_view(ds.viewRows()), m_c(c), m_keep(keep)
-    {
-    }
+    {}
 
     void run()
     {
@@ -224,7 +223,8 @@ private:
         const int code = m_c.code;
         // The value as a day when it is the eight digits of one: then the rows' days compare as
         // julian days, which order like their digits (years 1 to 9999).
-        const QDate day = value.size() == 8 && number ? QDate::fromString(value, QStringLiteral("yyyyMMdd")) : QDate();
+        const QDate day =
+            value.size() == 8 && number ? QDate::fromString(value, QStringLiteral("yyyyMMdd")) : QDate();
         constexpr qint64 msecsPerDay = 86400000;
         const qint64 firstDay = QDate(1, 1, 1).toJulianDay(), lastDay = QDate(9999, 12, 31).toJulianDay();
         auto julianOf = [](qint64 cell) {
@@ -237,7 +237,9 @@ private:
         each([&](int row) {
             const bool null = nulls[size_t(row)];
             if (code == 0 || code == 1) {
-                const bool same = null ? value.isEmpty() : (day.isValid() && julianOf(values[size_t(row)]) == day.toJulianDay());
+                const bool same = null
+                                      ? value.isEmpty()
+                                      : (day.isValid() && julianOf(values[size_t(row)]) == day.toJulianDay());
                 return code == 0 ? same : !same;
             }
             if (null || !number) return false;
@@ -268,7 +270,8 @@ struct FindGuard
 };
 } // namespace
 
-bool TBaseListFrame::MatchCondition(const QString &Value, const QString &Text, const QString &Cond, bool IsDate)
+bool TBaseListFrame::MatchCondition(const QString &Value, const QString &Text, const QString &Cond,
+                                    bool IsDate)
 {
     QString value = Value.trimmed(), text = Text.trimmed();
     if (IsDate) {
@@ -278,7 +281,8 @@ bool TBaseListFrame::MatchCondition(const QString &Value, const QString &Text, c
     return matchPrepared(value, text, conditionCode(Cond), toNumber(value));
 }
 
-QString TBaseListFrame::MatchPickList(DBGridEh *Grid, int ColumnIndex, const QString &Value, const QString &Cond)
+QString TBaseListFrame::MatchPickList(DBGridEh *Grid, int ColumnIndex, const QString &Value,
+                                      const QString &Cond)
 {
     DBGridColumnEh *c = Grid ? Grid->column(ColumnIndex) : nullptr;
     if (!c) return {};
@@ -317,7 +321,8 @@ void TBaseListFrame::acFindExecute()
     for (DBGridColumnEh *c : columns) {
         const qnfa::FieldDef &f = ds->fieldDef(ds->fieldIndex(c->fieldName()));
         const bool picks = !c->pickList().isEmpty();
-        const bool number = (f.isInteger() && f.dataType != qnfa::DataType::Boolean) || f.isFloat() || f.isBcd();
+        const bool number =
+            (f.isInteger() && f.dataType != qnfa::DataType::Boolean) || f.isFloat() || f.isBcd();
         // A date column with a pick list shows texts: it is filtered through the text edit too.
         dialog.FieldTypes << (picks ? kString : number ? kNumber : f.isDate() ? kDate : kString);
     }

@@ -177,7 +177,8 @@ void TBaseListFrame::GridMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers
     const int recNo = ds->recNo();
     const bool selectColumn = column->fieldName() == kSelect;
     const bool left = Button == Qt::LeftButton;
-    const bool ctrl = Shift & Qt::ControlModifier, shift = Shift & Qt::ShiftModifier, alt = Shift & Qt::AltModifier;
+    const bool ctrl = Shift & Qt::ControlModifier, shift = Shift & Qt::ShiftModifier,
+               alt = Shift & Qt::AltModifier;
 
     if (selectColumn || (left && ctrl && !shift && !alt)) {
         if (!selectColumn) FAnchorRecNo = recNo;

@@ -93,7 +93,9 @@ TEST_F(QnCommonTest, DictionariesComeFromTheHostDatabase)
 
     // The users whose codes the review columns of a list show as names.
     QStringList userCodes, userNames;
-    EXPECT_GE(FillDictionaryToItems(qnfa::toAnsi(QStringLiteral("用户列表")).constData(), &userCodes, &userNames), 2);
+    EXPECT_GE(
+        FillDictionaryToItems(qnfa::toAnsi(QStringLiteral("用户列表")).constData(), &userCodes, &userNames),
+        2);
     EXPECT_EQ(s(userCodes.value(0)), "0001");
     EXPECT_EQ(s(userNames.value(0)), s(QStringLiteral("系统管理员")));
 

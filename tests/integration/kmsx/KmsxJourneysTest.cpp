@@ -284,7 +284,8 @@ TEST_F(KmsxJourney, FindNarrowsTheListAndRemembersTheConditions)
     ActionList::updateAllLists();
     w->ListFrame->acFind->trigger();
     EXPECT_EQ(ds->recordCount(),
-              scalar(QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 9999 AND VC_CODE LIKE '1102%'"))
+              scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 9999 AND VC_CODE LIKE '1102%'"))
                   .toInt());
 
     // Another window, as after a restart: the conditions come back.

@@ -88,7 +88,7 @@ struct Account
 };
 
 const QList<Account> kAccounts = {
-    {"1002", "银行存款", 100, {2024, 1, 31}, 0}, {"1021", "结算备付金", 250, {2024, 2, 1}, 1},
+    {"1002", "银行存款", 100, {2024, 1, 31}, 0},      {"1021", "结算备付金", 250, {2024, 2, 1}, 1},
     {"1101", "交易性金融资产", 40, {2024, 1, 31}, 2}, {"2202", "卖出回购金融资产款", 900, {2023, 12, 31}, 3},
     {"4001", "实收基金", 1200, {2024, 1, 31}, 1},
 };
@@ -100,8 +100,9 @@ qnfa::Recordset accountRecordset(const QList<Account> &rows)
     QList<QVariantList> data;
     for (const Account &a : rows)
         data << QVariantList{a.code, a.name, a.amount, a.date, a.state};
-    return testsupport::recordsetFor({field("VC_CODE"), field("VC_NAME"), field("L_AMOUNT", DataType::Integer),
-                                      field("D_DATE", DataType::DBDate), field("state", DataType::Integer)},
+    return testsupport::recordsetFor({field("VC_CODE"), field("VC_NAME"),
+                                      field("L_AMOUNT", DataType::Integer), field("D_DATE", DataType::DBDate),
+                                      field("state", DataType::Integer)},
                                      data);
 }
 
@@ -173,7 +174,8 @@ protected:
     }
     static TSelectForm &selectForm(QDialog &d) { return dynamic_cast<TSelectForm &>(d); }
     // Sets row n of the dialog as a person would: field, then condition, then value.
-    static void setRow(TSelectForm &f, int n, const QString &field, const QString &cond, const QString &text = {})
+    static void setRow(TSelectForm &f, int n, const QString &field, const QString &cond,
+                       const QString &text = {})
     {
         while (f.RowCount < n)
             f.ToolButton1->click();
@@ -255,7 +257,8 @@ TEST_F(ListFrameFindTest, ThreeConditionsRemoveTheFailingRowsInOrderAndAreRememb
     EXPECT_EQ(ini.ReadString(s, "FieldValue2"), "99.5") << "the number edit's value as a plain number";
     EXPECT_EQ(ini.ReadString(s, "FieldName3"), "D_DATE");
     EXPECT_EQ(ini.ReadString(s, "FieldValue3"), "2024-01-31");
-    EXPECT_EQ(ini.ReadString(QStringLiteral("SysInfo"), "AccountDateStep"), "0") << "the rest of the file stays";
+    EXPECT_EQ(ini.ReadString(QStringLiteral("SysInfo"), "AccountDateStep"), "0")
+        << "the rest of the file stays";
 
     frame->ActionList1->execute(frame->acRefresh); // F5
     EXPECT_EQ(codes().size(), kAccounts.size()) << "a reload brings every row back";
@@ -270,9 +273,21 @@ TEST_F(ListFrameFindTest, EdgeConditionsOfTheWalk)
         QStringList remaining;
     } cases[] = {
         {"包含 an empty value removes every row", "VC_NAME", "4", "", {}},
-        {"不包含 an empty value keeps every row", "VC_NAME", "5", "", {"1002", "1021", "1101", "2202", "4001"}},
-        {"结尾是 an empty value keeps every row", "VC_CODE", "3", "", {"1002", "1021", "1101", "2202", "4001"}},
-        {"the empty condition keeps every row", "VC_CODE", "99", "x", {"1002", "1021", "1101", "2202", "4001"}},
+        {"不包含 an empty value keeps every row",
+         "VC_NAME",
+         "5",
+         "",
+         {"1002", "1021", "1101", "2202", "4001"}},
+        {"结尾是 an empty value keeps every row",
+         "VC_CODE",
+         "3",
+         "",
+         {"1002", "1021", "1101", "2202", "4001"}},
+        {"the empty condition keeps every row",
+         "VC_CODE",
+         "99",
+         "x",
+         {"1002", "1021", "1101", "2202", "4001"}},
         {"包含 复核 on the state keeps states 0 and 1", "state", "4", "复核", {"1002", "1021", "4001"}},
         {"开头是 on a pick list compares its texts", "state", "2", "新", {"1101"}},
     };
@@ -323,7 +338,8 @@ TEST_F(ListFrameFindTest, RestoreSkipsARememberedFieldTheListDoesNotHave)
     int baseHeight = 0;
     script.then([&](QDialog &d) {
         TSelectForm &f = selectForm(d);
-        EXPECT_EQ(f.RowCount, 2) << "the second row names a field the list lacks; rows past iCount are ignored";
+        EXPECT_EQ(f.RowCount, 2)
+            << "the second row names a field the list lacks; rows past iCount are ignored";
         EXPECT_EQ(f.zd(1)->Value(), "VC_NAME");
         EXPECT_EQ(f.RowCondition(1), "2");
         EXPECT_EQ(f.Edit(1)->text(), "银行");

@@ -48,10 +48,7 @@ protected:
         ASSERT_NE(target, nullptr);
         QTest::mouseClick(target, button, mods, target->mapFrom(grid, r.center()));
     }
-    void clickTitle(const QString &field)
-    {
-        emit grid->titleClick(grid->findColumn(field));
-    }
+    void clickTitle(const QString &field) { emit grid->titleClick(grid->findColumn(field)); }
 };
 
 TEST_F(ListFrameSelectTest, SwitchingOnAddsTheColumnAndSelectsTheCurrentRow)
@@ -147,7 +144,7 @@ TEST_F(ListFrameSelectTest, TitleClickSelectsAllTheOwnerAllowsThenNone)
 TEST_F(ListFrameSelectTest, ShiftWithoutAnAnchorOnlySetsIt)
 {
     frame->SetMultiSelect(true);
-    click(5, "VC_SM"); // an anchor
+    click(5, "VC_SM");                     // an anchor
     clickTitle(QStringLiteral("_Select")); // none selected, the anchor cleared
     ASSERT_TRUE(selected().isEmpty());
     click(2, "VC_SM", Qt::LeftButton, Qt::ShiftModifier);
@@ -198,7 +195,8 @@ TEST_F(ListFrameSelectTest, VerifyModesShowTheirActions)
 {
     EXPECT_EQ(frame->VerifyModes(), TBaseListFrame::vmUnVerify);
     frame->SetVerifyModes(TBaseListFrame::vmUndo);
-    EXPECT_EQ(frame->VerifyModes(), TBaseListFrame::vmUnVerify) << "modes change only while verification is on";
+    EXPECT_EQ(frame->VerifyModes(), TBaseListFrame::vmUnVerify)
+        << "modes change only while verification is on";
 
     frame->SetVerifyEnabled(true);
     EXPECT_TRUE(frame->acVerify->isVisible());
@@ -219,7 +217,8 @@ TEST_F(ListFrameSelectTest, VerifyModesShowTheirActions)
     EXPECT_TRUE(frame->acUndo->isVisible() && frame->acUnVerify->isVisible());
     frame->SetVerifyModes({});
     EXPECT_FALSE(frame->VerifyEnabled()) << "no modes: verification goes off";
-    EXPECT_FALSE(frame->acVerify->isVisible() || frame->acUndo->isVisible() || frame->acUnVerify->isVisible());
+    EXPECT_FALSE(frame->acVerify->isVisible() || frame->acUndo->isVisible() ||
+                 frame->acUnVerify->isVisible());
     EXPECT_EQ(grid->findColumn(QStringLiteral("state")), nullptr);
     EXPECT_EQ(grid->findColumn(QStringLiteral("VC_LLR")), nullptr);
     EXPECT_EQ(grid->frozenCols(), 0);

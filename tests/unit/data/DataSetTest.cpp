@@ -241,21 +241,22 @@ TEST_F(DataSetTest, SetRecordsetKeepsTheFilterAndAUsableSort)
 
 TEST(DataSetCollation, ChineseSortsByPinyinWithNullsFirstAndTiesInRowOrder)
 {
-    Recordset rs = datatest::table({fieldOf("L_NO", DataType::Integer), fieldOf("VC_NAME", DataType::VarWChar)},
-                                   {{"1", "张伟"},
-                                    {"2", "李娜"},
-                                    {"3", Null},
-                                    {"4", "王芳"},
-                                    {"5", "阿明"},
-                                    {"6", "李娜"},
-                                    {"7", "Bob"},
-                                    {"8", "10号"}});
+    Recordset rs = datatest::table(
+        {fieldOf("L_NO", DataType::Integer), fieldOf("VC_NAME", DataType::VarWChar)}, {{"1", "张伟"},
+                                                                                       {"2", "李娜"},
+                                                                                       {"3", Null},
+                                                                                       {"4", "王芳"},
+                                                                                       {"5", "阿明"},
+                                                                                       {"6", "李娜"},
+                                                                                       {"7", "Bob"},
+                                                                                       {"8", "10号"}});
     DataSet ds;
     ds.setRecordset(rs);
     ds.setSortLocale(QLocale(QLocale::Chinese, QLocale::China));
     ASSERT_TRUE(ds.setSort("VC_NAME"));
     // The Chinese collation puts digits first and Han characters (by pinyin) before Latin letters.
-    EXPECT_EQ(column(ds, "VC_NAME"), QStringList({"<null>", "10号", "阿明", "李娜", "李娜", "王芳", "张伟", "Bob"}));
+    EXPECT_EQ(column(ds, "VC_NAME"),
+              QStringList({"<null>", "10号", "阿明", "李娜", "李娜", "王芳", "张伟", "Bob"}));
     EXPECT_EQ(column(ds, "L_NO").mid(3, 2), QStringList({"2", "6"})) << "equal texts keep their order";
     ASSERT_TRUE(ds.setSort("VC_NAME DESC"));
     EXPECT_EQ(column(ds, "VC_NAME").mid(1, 2), QStringList({"张伟", "王芳"}));

@@ -8,9 +8,8 @@ namespace {
 TEST(CurrencyEdit, DisplayFormat)
 {
     const std::pair<double, const char *> cases[] = {
-        {0, "0.00"},        {1234.5, "1,234.50"},     {-1234567.891, "-1,234,567.89"},
-        {999, "999.00"},    {-0.3, "-0.30"},          {0.005, "0.01"},
-        {1e15, "1,000,000,000,000,000.00"},
+        {0, "0.00"},     {1234.5, "1,234.50"}, {-1234567.891, "-1,234,567.89"},    {999, "999.00"},
+        {-0.3, "-0.30"}, {0.005, "0.01"},      {1e15, "1,000,000,000,000,000.00"},
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(CurrencyEdit::formatValue(value), QString::fromLatin1(text)) << value;
