@@ -84,7 +84,7 @@ struct Account
     QString name;
     int amount;
     QDate date;
-    int state;
+    int state; // -1: null
 };
 
 const QList<Account> kAccounts = {
@@ -99,7 +99,7 @@ qnfa::Recordset accountRecordset(const QList<Account> &rows)
     using testsupport::field;
     QList<QVariantList> data;
     for (const Account &a : rows)
-        data << QVariantList{a.code, a.name, a.amount, a.date, a.state};
+        data << QVariantList{a.code, a.name, a.amount, a.date, a.state < 0 ? QVariant() : QVariant(a.state)};
     return testsupport::recordsetFor({field("VC_CODE"), field("VC_NAME"),
                                       field("L_AMOUNT", DataType::Integer), field("D_DATE", DataType::DBDate),
                                       field("state", DataType::Integer)},
@@ -425,6 +425,35 @@ TEST_F(ListFrameFindTest, NoFieldToOfferDisablesFind)
     ModalScript script; // a dialog shown would fail the test
     frame->acFindExecute();
     EXPECT_EQ(codes().size(), kAccounts.size());
+}
+
+// The review state paints unverified rows (0, 2, 3, 4, 5) in the host's state colour; verified, null and
+// unknown states as normal rows. (The same list serves: it has a state column.)
+TEST_F(ListFrameFindTest, UnverifiedRowsTakeTheStateFontColour)
+{
+    table << Account{"5001", "未知状态", 1, {2024, 1, 1}, 9}
+          << Account{"5002", "无状态", 1, {2024, 1, 1}, -1};
+    frame->RefreshList();
+    frame->SetVerifyEnabled(true);
+    qnfa::DataSet *ds = frame->dataSet();
+    DBGridColumnEh *name = frame->DBGridEh1->findColumn(QStringLiteral("VC_NAME"));
+    auto fontColour = [&](int recNo) {
+        ds->setRecNo(recNo); // outside painting the hooks see the current row
+        QFont font;
+        QColor colour, background;
+        frame->DBGridEh1GetCellParams(frame->DBGridEh1, name, font, colour, background, {});
+        return colour;
+    };
+    const QColor black(0, 0, 0);
+    const QColor unverified = fontColour(1); // state 0
+    EXPECT_NE(unverified, black);
+    EXPECT_EQ(fontColour(2), black) << "state 1: verified";
+    EXPECT_EQ(fontColour(3), unverified) << "state 2";
+    EXPECT_EQ(fontColour(4), unverified) << "state 3";
+    EXPECT_EQ(fontColour(6), black) << "an unknown state paints as normal";
+    EXPECT_EQ(fontColour(7), black) << "a null state paints as normal";
+    frame->SetVerifyEnabled(false);
+    EXPECT_EQ(fontColour(1), black);
 }
 
 TEST(FindMatchPickList, KeysOfThePassingTexts)

@@ -141,6 +141,30 @@ TEST_F(ListFrameSelectTest, TitleClickSelectsAllTheOwnerAllowsThenNone)
     EXPECT_TRUE(selected().isEmpty()) << "a refused row is selected by no click";
 }
 
+TEST_F(ListFrameSelectTest, ARefusedRowShowsADisabledUncheckedBox)
+{
+    frame->setOnCanSelect([](const QVariant &key, bool &can) { can = key.toList().value(1).toInt() != 4; });
+    frame->SetMultiSelect(true);
+    frame->Selection()->Clear();
+    frame->Selection()->Add(frame->ReadNodeID(recNoOf(4))); // put there by the owner itself
+    frame->Selection()->Add(frame->ReadNodeID(recNoOf(5)));
+    QImage img(grid->size(), QImage::Format_ARGB32);
+    grid->render(&img);
+    auto boxAt = [&](int number, QPoint offset) {
+        const QRect cell =
+            grid->cellRect(grid->findColumn(QStringLiteral("_Select"))->index(), recNoOf(number));
+        const QPoint boxTopLeft(cell.left() + cell.width() / 2 - 6, cell.top() + cell.height() / 2 - 6);
+        return img.pixelColor(boxTopLeft + offset);
+    };
+    const QPoint face(3, 3), onTheTick(5, 8);
+    EXPECT_EQ(boxAt(3, face), QColor(Qt::white)) << "a selectable row: an enabled box";
+    EXPECT_EQ(boxAt(3, onTheTick), QColor(Qt::white)) << "unchecked";
+    EXPECT_LT(boxAt(5, onTheTick).lightness(), 128) << "a selected row: checked";
+    EXPECT_EQ(boxAt(4, face), grid->palette().color(QPalette::Button)) << "a refused row: a disabled box";
+    EXPECT_EQ(boxAt(4, onTheTick), grid->palette().color(QPalette::Button))
+        << "unchecked, though its key is held";
+}
+
 TEST_F(ListFrameSelectTest, ShiftWithoutAnAnchorOnlySetsIt)
 {
     frame->SetMultiSelect(true);
