@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <sqlite3.h>
@@ -282,7 +283,11 @@ TEST_F(KmsxJourney, FindNarrowsTheListAndRemembersTheConditions)
         f.Edit(1)->setText(QStringLiteral("1102"));
     });
     ActionList::updateAllLists();
-    w->ListFrame->acFind->trigger();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->ListFrame->DBGridEh1->setFocus();
+    QTest::keyClick(w->ListFrame->DBGridEh1, Qt::Key_F, Qt::ControlModifier); // Ctrl+F
+    EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("SelectForm")});
     EXPECT_EQ(ds->recordCount(),
               scalar(QStringLiteral(
                          "SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = 9999 AND VC_CODE LIKE '1102%'"))
