@@ -216,6 +216,7 @@ void TBaseListFrame::PruneSelection()
         FSelection->Clear();
         return;
     }
+    if (FSelection->Count() == 0) return;
     // The rows' keys, hashed once: each selected key is then found without a scan of the list.
     QMultiHash<size_t, int> rows;
     rows.reserve(ds->recordCount());
