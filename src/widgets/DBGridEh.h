@@ -82,6 +82,9 @@ public:
     QStringList pickList() const { return m_pickList; }
     void setPickList(const QStringList &texts);
     bool isKeyPickList() const { return !m_keyList.isEmpty(); }
+    // Rows the pick list's drop-down shows at once (TColumnEh.DropDownRows).
+    int dropDownRows() const { return m_dropDownRows; }
+    void setDropDownRows(int rows) { m_dropDownRows = qMax(1, rows); }
 
     // What the column shows for a view position (1-based): the pick-list text for a key-list column,
     // the field's text otherwise; empty without a field.
@@ -125,6 +128,7 @@ private:
     bool m_readOnly = false;
     QStringList m_keyList;
     QStringList m_pickList;
+    int m_dropDownRows = 7;
     CheckStateProvider m_checkProvider;
     CellParamsHandler m_onCellParams;
     int m_tag = 0;

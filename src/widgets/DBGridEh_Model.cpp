@@ -135,6 +135,10 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         auto *box = new QComboBox(parent);
         box->addItems(c->pickList());
         box->setFrame(false);
+        box->setMaxVisibleItems(c->dropDownRows());
+        // A choice from the list is the cell's new value at once, as with the grid's own drop-down.
+        auto *self = const_cast<DBGridDelegate *>(this);
+        connect(box, &QComboBox::activated, self, [self, box](int) { emit self->commitData(box); });
         return box;
     }
     auto *edit = new QLineEdit(parent);

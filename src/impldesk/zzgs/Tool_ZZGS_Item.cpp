@@ -139,15 +139,8 @@ void TZZGSItemForm::BuildFZHSEdits(int FundID)
     const int gap = CBox_FX->y() - Edt_SM->y() - Edt_SM->height();
     int y = Edt_MXSQL->y() + Edt_MXSQL->height() + gap;
 
-    QVariant result;
-    QString error;
-    if (callService(QStringLiteral("FZHS_List"), QStringLiteral("<Param FundID=\"%1\"/>").arg(FundID), result,
-                    error) < 0) {
-        showServiceError(error, QStringLiteral("获取辅助核算项"));
-        return;
-    }
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs) || rs.rowCount() == 0) return;
+    if (!fzhsList(FundID, rs) || rs.rowCount() == 0) return;
 
     const int rowHeight = Edt_SM->height();
     for (int row = 0; row < rs.rowCount(); ++row) {

@@ -288,6 +288,8 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
 
     RefreshItems(0);
     FFZHSGrid = nullptr;
+    BuildFZHSPages(FFundID);
+    MarkFromLinks();
     return true;
 }
 

@@ -74,6 +74,13 @@ public:
     QAction *Act_Item_Down = nullptr;
     PopupMenu *PopupMenu1 = nullptr; // the three SQL editors
     PopupMenu *PopupMenu2 = nullptr; // the entries list
+    // Entry links (Tool_ZZGS_Items_Links.cpp, Tool_ZZGS_Items_Fzhs.cpp).
+    QAction *Act_Link_Edit = nullptr;
+    QAction *Act_Link_Del = nullptr;
+    QAction *Act_FZHS_Edit = nullptr;
+    QAction *Act_FZHS_Del = nullptr;
+    PopupMenu *PopupMenu3 = nullptr; // lst_links
+    PopupMenu *PM_FZHS = nullptr;    // every auxiliary-accounting grid
 
     // Opening: fills the window from the formula row (a recordset of one row) read with the key,
     // loads the links (linksParam is the request text of the formula) and the entries. False when
@@ -96,6 +103,22 @@ public:
     qnfa::DataSet *itemsDataSet() const { return m_items; }
     qnfa::DataSet *linksDataSet() const { return m_links; }
     bool isHeaderRow(int recNo) const; // a voucher's header row: the line number is null
+
+    // Links of the selected entry: the attribute page and one page per auxiliary-accounting kind.
+    void BuildFZHSPages(int FundID);
+    void RefreshFZHSPage(DBGridEh *Grid);
+    void MarkFZHSPages(const QString &Flags);
+    DBGridEh *fzhsGrid() const { return FFZHSGrid; } // the grid of the page shown, or none
+    void FZHSGridDblClick();
+    void RzPageControlChange();
+    void Act_Link_EditExecute();
+    void Act_Link_DelExecute();
+    void Act_FZHS_EditExecute();
+    void Act_FZHS_DelExecute();
+    void Act_Link_EditUpdate();
+    void Act_Link_DelUpdate();
+    void Act_FZHS_EditUpdate();
+    void Act_FZHS_DelUpdate();
     // The text of a voucher's header row.
     static QString PzHeaderText(int Pzh, const QString &Sm, const QString &Condition);
 
@@ -152,6 +175,12 @@ private:
     void setupLinksList();
     void setupEditors();
     void FilterLinks(int Ztbh, int Zbbh, int Hh);
+    // The entry filter: the links of the current entry, the stars from them, the page shown.
+    void FilterLinksToEntry();
+    void MarkFromLinks(); // stars from the first link of the entry, all kinds without links
+    bool ReloadLinks();   // Account_QN_ZZGS_Links bound again (the filter stays); false on failure
+    void createLinkActions();
+    bool currentIsEntry() const;
     int currentInt(const char *field) const; // a null or missing value counts as 0
     PzCondition GetPzCondition(int Pzh);
     void reportConditionError(const QString &error);

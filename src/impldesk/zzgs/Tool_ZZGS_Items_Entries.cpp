@@ -154,7 +154,7 @@ void TZZGSItemsForm::DataSource_ItemsDataChange()
         m_inItemsDataChange = false;
     }
     // A header row has line number 0, which no link has.
-    FilterLinks(currentInt("l_ztbh"), currentInt("l_zbbh"), currentInt("l_hh"));
+    FilterLinksToEntry();
 }
 
 void TZZGSItemsForm::Act_Item_EditUpdate()

@@ -14,5 +14,11 @@ int callService(const QString &service, const QString &param, QVariant &result, 
 void showServiceError(const QString &error, const QString &caption);
 // A column's text in a row (letter case of the name ignored); "" for null or a missing column.
 QString textOf(const qnfa::Recordset &rs, int row, const char *field);
+// The book's auxiliary-accounting kinds (FZHS_List: VC_NAME, VC_TYPE in display order). False after
+// the host's error text under "获取辅助核算项"; rs may have no rows.
+bool fzhsList(int FundID, qnfa::Recordset &rs);
+// The position of a kind code in an account attribute's flag string (1 to 9, letter case ignored);
+// 0 for a code that is not one of the nine.
+int FZHSTypeIndex(const QString &code);
 
 } // namespace zzgsitems
