@@ -86,6 +86,7 @@ std::unique_ptr<TZZGSItemsForm> EditorTest::openForm(const QList<Entry> &entries
 {
     host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, links.isEmpty() ? linksXml({}) : links);
     host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml(entries));
+    if (!host.pending(QStringLiteral("FZHS_List"))) host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
     auto form = std::make_unique<TZZGSItemsForm>();
     qnfa::Recordset rs =
         testsupport::recordsetFor({field("L_ZTBH", DataType::Integer), field("L_BH", DataType::Integer),

@@ -53,7 +53,8 @@ protected:
     EditorTest();
     ~EditorTest() override;
 
-    // Opens a form on formula [7, 3, "02"] as ShowZZGSItemsForm does, with these entries.
+    // Opens a form on formula [7, 3, "02"] as ShowZZGSItemsForm does, with these entries (and no
+    // auxiliary-accounting kinds unless an answer of FZHS_List is queued).
     std::unique_ptr<TZZGSItemsForm> openForm(const QList<Entry> &entries, const QString &links = {});
     QStringList servicesCalled() const; // names of the wide/ANSI calls, in order
 

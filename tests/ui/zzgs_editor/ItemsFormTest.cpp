@@ -28,6 +28,7 @@ protected:
         host.reply(QStringLiteral("Account_QN_ZZGS"), 0, formulaXml({row}));
         host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, linksXml({}));
         host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml({{1, 1, QStringLiteral("借方")}}));
+        host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
     }
     template <class T> static T *child(QDialog &d, const char *name)
     {
@@ -58,8 +59,8 @@ TEST_F(ZzgsItemsForm, OpeningSendsTheFormulaLinksAndEntriesRequestsAndFillsTheWi
     EXPECT_FALSE(ShowZZGSItemsForm(kKey));
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("ZZGSItemsForm")});
     const QStringList expected{QStringLiteral("Account_QN_ZZGS"), QStringLiteral("Account_QN_ZZGS_Links"),
-                               QStringLiteral("Account_QN_ZZGS_Items")};
-    EXPECT_EQ(servicesCalled().mid(0, 3), expected);
+                               QStringLiteral("Account_QN_ZZGS_Items"), QStringLiteral("FZHS_List")};
+    EXPECT_EQ(servicesCalled().mid(0, 4), expected);
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS")), kKeyParam);
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_Links")), kKeyParam);
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_Items")),
