@@ -57,14 +57,16 @@ public:
     int call(const QString &service, const QString &, bool, QVariant &result, QString &) override
     {
         if (service == QLatin1String("Market_List_Enum2"))
-            result = QByteArray("<RECORDSET><FIELDS><FIELD Name=\"L_SCLB\" DataType=\"202\"/><FIELD Name=\"VC_NAME\" "
-                                "DataType=\"202\"/></FIELDS><ROWDATA><ROW L_SCLB=\"1\" VC_NAME=\"上海证券交易所\"/>"
-                                "<ROW L_SCLB=\"2\" VC_NAME=\"深圳证券交易所\"/></ROWDATA></RECORDSET>");
+            result = QByteArray(
+                "<RECORDSET><FIELDS><FIELD Name=\"L_SCLB\" DataType=\"202\"/><FIELD Name=\"VC_NAME\" "
+                "DataType=\"202\"/></FIELDS><ROWDATA><ROW L_SCLB=\"1\" VC_NAME=\"上海证券交易所\"/>"
+                "<ROW L_SCLB=\"2\" VC_NAME=\"深圳证券交易所\"/></ROWDATA></RECORDSET>");
         else if (service == QLatin1String("Account_QN_Propertys"))
             result = attributesXml(rows);
         else
-            result = QByteArray("<RECORDSET><FIELDS><FIELD Name=\"vc_sxdm\" DataType=\"202\"/></FIELDS><ROWDATA>"
-                                "<ROW vc_sxdm=\"1002\"/><ROW vc_sxdm=\"1021\"/></ROWDATA></RECORDSET>");
+            result =
+                QByteArray("<RECORDSET><FIELDS><FIELD Name=\"vc_sxdm\" DataType=\"202\"/></FIELDS><ROWDATA>"
+                           "<ROW vc_sxdm=\"1002\"/><ROW vc_sxdm=\"1021\"/></ROWDATA></RECORDSET>");
         return 0;
     }
     int callEx(const QString &, const QString &, QVariant &, QString &) override { return -1; }

@@ -68,8 +68,10 @@ struct LinksJourney
     {
         ScreenshotContext::settle(300);
         // Room for every page of the links side.
-        if (auto *split = d.findChild<QSplitter *>(QStringLiteral("RzSplitter1"))) split->setSizes({500, 470});
-        if (!selectRowShowing(gridOf(&d, "lst_items"), DemoEntry)) errors << QStringLiteral("没有分录 ") + DemoEntry;
+        if (auto *split = d.findChild<QSplitter *>(QStringLiteral("RzSplitter1")))
+            split->setSizes({500, 470});
+        if (!selectRowShowing(gridOf(&d, "lst_items"), DemoEntry))
+            errors << QStringLiteral("没有分录 ") + DemoEntry;
         auto *pages = d.findChild<QTabWidget *>(QStringLiteral("RzPageControl"));
         for (int i = 0; pages && i < pages->count(); ++i)
             if (pages->tabText(i).endsWith(DemoKind)) pages->setCurrentIndex(i);
@@ -109,7 +111,8 @@ ScreenshotRegistration zzgsLinksStep("zzgs_links", 13, [](ScreenshotContext &ctx
         error = QStringLiteral("插件没有给出工具窗口 ZZGS");
         return false;
     }
-    if (auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1")); tree && tree->topLevelItemCount() > 0)
+    if (auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
+        tree && tree->topLevelItemCount() > 0)
         tree->setCurrentItem(tree->topLevelItem(0));
     ctx.settle(300);
     QTableView *grid = gridOf(w, "ZZGSFrame");

@@ -101,7 +101,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
-        if (const IconList *images = m_view->smallImages()) s.setHeight(qMax(s.height(), images->height() + 2));
+        if (const IconList *images = m_view->smallImages())
+            s.setHeight(qMax(s.height(), images->height() + 2));
         return s;
     }
 

@@ -32,16 +32,16 @@ public:
     // Rows: texts[0] is the caption, the rest the sub-items in column order.
     void clear();
     void reserve(int rows);
-    int addItem(const QStringList &texts); // returns the row's index
+    int addItem(const QStringList &texts);  // returns the row's index
     void setItems(QList<QStringList> rows); // replaces every row at once (one reset of the view)
     int count() const;
     QString caption(int item) const;
     QString subItem(int item, int sub) const; // sub 0 is the first sub-item; "" when missing
 
     // Selection and position.
-    int selected() const;          // -1 when none
-    void setSelected(int item);    // also makes it current
-    void scrollToItem(int item);   // brings it into view
+    int selected() const;                        // -1 when none
+    void setSelected(int item);                  // also makes it current
+    void scrollToItem(int item);                 // brings it into view
     int itemAt(const QPoint &viewportPos) const; // -1 outside every row
     // Where the small image of a row is painted, in viewport coordinates; empty without images.
     QRect iconRect(int item) const;

@@ -140,8 +140,9 @@ bool TZZGSAccFZHSForm::CheckConditions()
 QString TZZGSAccFZHSForm::UpdateDocument(int FundID, int ItemID, int Hh, const QString &FZHSType)
 {
     qnfa::TXMLOperator doc(QStringLiteral("<param/>"));
-    doc.SetElement({}, {QStringLiteral("FundID"), QStringLiteral("ItemID"), QStringLiteral("Hh"),
-                        QStringLiteral("FZHSType")},
+    doc.SetElement({},
+                   {QStringLiteral("FundID"), QStringLiteral("ItemID"), QStringLiteral("Hh"),
+                    QStringLiteral("FZHSType")},
                    {QString::number(FundID), QString::number(ItemID), QString::number(Hh), FZHSType});
     if (!adodsFZHS->isOpen()) return doc.xml();
     const int xz = adodsFZHS->fieldIndex(QStringLiteral("XZ"));

@@ -252,8 +252,8 @@ bool loadMarkets(QStringList &markets)
 {
     QVariant result;
     QString error;
-    if (qnfa::BussinessMethod(qnfa::toAnsi(QStringLiteral("Market_List_Enum2")), QByteArray(), result, error) <
-        0) {
+    if (qnfa::BussinessMethod(qnfa::toAnsi(QStringLiteral("Market_List_Enum2")), QByteArray(), result,
+                              error) < 0) {
         if (error.isEmpty()) return true;
         showServiceError(error, QStringLiteral("获取市场定义列表"));
         return false;
@@ -275,8 +275,8 @@ bool EditZZGSAccProp(int FundID, int ItemID, int Hh)
 
     QVariant result;
     QString error;
-    if (callService(QStringLiteral("Account_QN_Propertys"), QStringLiteral("<Param FundID=\"%1\"/>").arg(FundID),
-                    result, error) < 0) {
+    if (callService(QStringLiteral("Account_QN_Propertys"),
+                    QStringLiteral("<Param FundID=\"%1\"/>").arg(FundID), result, error) < 0) {
         if (!error.isEmpty()) {
             showServiceError(error, QStringLiteral("获取QN科目属性"));
             return false;
@@ -286,10 +286,8 @@ bool EditZZGSAccProp(int FundID, int ItemID, int Hh)
     }
 
     // The links already made; without them the dialog opens with nothing marked.
-    const QString linksParam = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Hh =\"%3\"/>")
-                                   .arg(FundID)
-                                   .arg(ItemID)
-                                   .arg(Hh);
+    const QString linksParam =
+        QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Hh =\"%3\"/>").arg(FundID).arg(ItemID).arg(Hh);
     if (callService(QStringLiteral("Account_QN_ZZGS_Links2"), linksParam, result, error) >= 0) {
         qnfa::Recordset links;
         if (qnfa::XmlToRecordSet(result, links)) {

@@ -147,9 +147,8 @@ void TZZGSItemsForm::RefreshFZHSPage(DBGridEh *Grid)
     QVariant result;
     QString error;
     if (DBGridColumnEh *names = FindGridColumn(Grid, QStringLiteral("FZHSMC"))) {
-        const QString param = QStringLiteral("<Param FundID=\"%1\" Type=\"%2\"/>")
-                                  .arg(FFundID)
-                                  .arg(qnfa::xmlAttrEscape(kind));
+        const QString param =
+            QStringLiteral("<Param FundID=\"%1\" Type=\"%2\"/>").arg(FFundID).arg(qnfa::xmlAttrEscape(kind));
         if (callService(QStringLiteral("FZHS_Item"), param, result, error) < 0) {
             showServiceError(error, QStringLiteral("获取指定辅助核算项的明细项"));
         } else {
@@ -165,7 +164,8 @@ void TZZGSItemsForm::RefreshFZHSPage(DBGridEh *Grid)
             }
         }
     }
-    const QString hh = m_items && !m_items->isEmpty() ? m_items->fieldText(QStringLiteral("l_hh")) : QString();
+    const QString hh =
+        m_items && !m_items->isEmpty() ? m_items->fieldText(QStringLiteral("l_hh")) : QString();
     const QString param = QStringLiteral("<Param FundID=\"%1\" FZHSType=\"%2\" zbbh=\"%3\" hh=\"%4\"/>")
                               .arg(FFundID)
                               .arg(qnfa::xmlAttrEscape(kind))
@@ -181,7 +181,8 @@ void TZZGSItemsForm::RefreshFZHSPage(DBGridEh *Grid)
 
 void TZZGSItemsForm::FZHSGridDblClick()
 {
-    if (RzPageControl->currentIndex() > 0 && RzPageControl->tabText(RzPageControl->currentIndex()).startsWith(kStar))
+    if (RzPageControl->currentIndex() > 0 &&
+        RzPageControl->tabText(RzPageControl->currentIndex()).startsWith(kStar))
         ActionList1->execute(Act_FZHS_Edit);
 }
 
@@ -225,11 +226,11 @@ void TZZGSItemsForm::Act_FZHS_DelExecute()
 
     const QString kind = FFZHSGrid->objectName();
     qnfa::TXMLOperator doc(QStringLiteral("<param/>"));
-    doc.SetElement({},
-                   {QStringLiteral("FundID"), QStringLiteral("ItemID"), QStringLiteral("Hh"),
-                    QStringLiteral("FZHSType")},
-                   {QString::number(FFundID), QString::number(FItemID), QString::number(currentInt("l_hh")),
-                    kind});
+    doc.SetElement(
+        {},
+        {QStringLiteral("FundID"), QStringLiteral("ItemID"), QStringLiteral("Hh"),
+         QStringLiteral("FZHSType")},
+        {QString::number(FFundID), QString::number(FItemID), QString::number(currentInt("l_hh")), kind});
     int item = 0;
     for (int recNo = 1; recNo <= ds->recordCount(); ++recNo) {
         if (recNo == ds->recNo()) continue;

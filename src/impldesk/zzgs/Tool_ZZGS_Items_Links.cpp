@@ -1,8 +1,8 @@
 // The links side of the formula editor: the account attributes of the selected entry.
 #include "Tool_ZZGS_Items.h"
 
-#include "Tool_ZZGS_Items_p.h"
 #include "Tool_ZZGS_AccProp.h"
+#include "Tool_ZZGS_Items_p.h"
 #include "framework/Base_ListFrame.h"
 #include "widgets/ActionList.h"
 #include "widgets/PopupMenu.h"
@@ -114,7 +114,8 @@ bool TZZGSItemsForm::ReloadLinks()
     QVariant result;
     QString error;
     const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\"/>").arg(FFundID).arg(FItemID);
-    if (zzgsitems::callService(QStringLiteral("Account_QN_ZZGS_Links"), param, result, error) < 0) return false;
+    if (zzgsitems::callService(QStringLiteral("Account_QN_ZZGS_Links"), param, result, error) < 0)
+        return false;
     qnfa::Recordset rs;
     if (!qnfa::XmlToRecordSet(result, rs)) return false;
     m_links->setRecordset(rs);

@@ -20,11 +20,11 @@
 #include <qnlib/Qniniutils.h>
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -70,13 +70,15 @@ protected:
     }
     QStringList attributeLinks()
     {
-        return rows(QStringLiteral("SELECT l_hh, vc_sxdm FROM tzdyzzszzmx_kmsx WHERE l_ztbh = 1 AND l_zbbh = 101 "
-                                   "ORDER BY l_hh, vc_sxdm"));
+        return rows(
+            QStringLiteral("SELECT l_hh, vc_sxdm FROM tzdyzzszzmx_kmsx WHERE l_ztbh = 1 AND l_zbbh = 101 "
+                           "ORDER BY l_hh, vc_sxdm"));
     }
     QStringList auxiliaryLinks()
     {
-        return rows(QStringLiteral("SELECT l_hh, vc_type, vc_fzhsdm, l_tjid FROM tzdyzzszzmx_fzhsgl WHERE l_ztbh = 1 "
-                                   "AND l_zbbh = 101 ORDER BY l_hh, vc_type, vc_fzhsdm"));
+        return rows(
+            QStringLiteral("SELECT l_hh, vc_type, vc_fzhsdm, l_tjid FROM tzdyzzszzmx_fzhsgl WHERE l_ztbh = 1 "
+                           "AND l_zbbh = 101 ORDER BY l_hh, vc_type, vc_fzhsdm"));
     }
     static QString stars(const TZZGSItemsForm &form)
     {
@@ -124,12 +126,12 @@ TEST_F(ZzgsLinksJourney, TheItemListOfTheHostTakesTheTwoFieldsOfThePicker)
         QVariant result;
         QString error;
         ASSERT_GE(host.call(QStringLiteral("FZHS_Item"),
-                            QStringLiteral("<Param FundID=\"3\" Type=\"%1\"/>").arg(QLatin1String(kind)), true, result,
-                            error),
+                            QStringLiteral("<Param FundID=\"3\" Type=\"%1\"/>").arg(QLatin1String(kind)),
+                            true, result, error),
                   0)
             << error.toStdString();
         QString xml = result.typeId() == QMetaType::QByteArray ? QString::fromUtf8(result.toByteArray())
-                                                                : result.toString();
+                                                               : result.toString();
         ASSERT_TRUE(TZZGSAccFZHSForm::ExtendItemsXml(xml));
         qnfa::Recordset rs;
         QString why;
@@ -189,7 +191,8 @@ TEST_F(ZzgsLinksJourney, LinkTickDeleteAndTheTablesHoldWhatTheUserLeft)
         EXPECT_TRUE(form.ActionList1->execute(form.Act_FZHS_Edit));
         DBGridEh *grid = form.fzhsGrid();
         EXPECT_EQ(grid->dataSet()->recordCount(), 2);
-        EXPECT_EQ(FindGridColumn(grid, QStringLiteral("FZHSMC"))->displayText(1), QStringLiteral("上海A股账户"));
+        EXPECT_EQ(FindGridColumn(grid, QStringLiteral("FZHSMC"))->displayText(1),
+                  QStringLiteral("上海A股账户"));
         EXPECT_EQ(FindGridColumn(grid, QStringLiteral("FZHSTJ"))->displayText(1), QStringLiteral("开头是"));
 
         // The A-share link goes; the settlement account's flags now decide the stars.

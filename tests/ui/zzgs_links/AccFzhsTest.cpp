@@ -29,8 +29,9 @@ const QString kDoc = QStringLiteral("<param FundID=\"7\" ItemID=\"3\" Hh=\"2\" F
 
 QString conditionsXml()
 {
-    return testsupport::xmlFor({field("L_TJID", qnfa::DataType::Integer), field("VC_NAME")},
-                               {{0, QStringLiteral("等于")}, {1, QStringLiteral("不等于")}, {4, QStringLiteral("包含")}});
+    return testsupport::xmlFor(
+        {field("L_TJID", qnfa::DataType::Integer), field("VC_NAME")},
+        {{0, QStringLiteral("等于")}, {1, QStringLiteral("不等于")}, {4, QStringLiteral("包含")}});
 }
 
 QString itemsXml(int count)
@@ -83,15 +84,18 @@ protected:
 
 TEST(ZzgsAccFzhsXml, TwoFieldsAndTwoValuesAreInsertedExactly)
 {
-    QString xml = QStringLiteral("<RECORDSET>\n\t<FIELDS>\n\t\t<FIELD Name=\"vc_code\" DataType=\"202\"/>\n\t</FIELDS>"
-                                 "\n\t<ROWDATA>\n\t\t<ROW vc_code=\"01\"/>\n\t\t<ROW />\n\t</ROWDATA>\n</RECORDSET>");
+    QString xml =
+        QStringLiteral("<RECORDSET>\n\t<FIELDS>\n\t\t<FIELD Name=\"vc_code\" DataType=\"202\"/>\n\t</FIELDS>"
+                       "\n\t<ROWDATA>\n\t\t<ROW vc_code=\"01\"/>\n\t\t<ROW />\n\t</ROWDATA>\n</RECORDSET>");
     ASSERT_TRUE(TZZGSAccFZHSForm::ExtendItemsXml(xml));
-    EXPECT_EQ(xml, QStringLiteral(
-                       "<RECORDSET>\n\t<FIELDS>\t<FIELD Name=\"XZ\" DataType=\"139\" Option=\"96\" Size=\"38\" "
-                       "Precision=\"255\" NumScale=\"255\"/>\t<FIELD Name=\"FZHSTJ\" DataType=\"202\" "
-                       "Option=\"104\" Size=\"4\" Precision=\"255\" NumScale=\"255\"/>\n\t\t<FIELD "
-                       "Name=\"vc_code\" DataType=\"202\"/>\n\t</FIELDS>\n\t<ROWDATA>\n\t\t<ROW XZ=\"0\" "
-                       "FZHSTJ=\"\" vc_code=\"01\"/>\n\t\t<ROW XZ=\"0\" FZHSTJ=\"\" />\n\t</ROWDATA>\n</RECORDSET>"));
+    EXPECT_EQ(
+        xml,
+        QStringLiteral(
+            "<RECORDSET>\n\t<FIELDS>\t<FIELD Name=\"XZ\" DataType=\"139\" Option=\"96\" Size=\"38\" "
+            "Precision=\"255\" NumScale=\"255\"/>\t<FIELD Name=\"FZHSTJ\" DataType=\"202\" "
+            "Option=\"104\" Size=\"4\" Precision=\"255\" NumScale=\"255\"/>\n\t\t<FIELD "
+            "Name=\"vc_code\" DataType=\"202\"/>\n\t</FIELDS>\n\t<ROWDATA>\n\t\t<ROW XZ=\"0\" "
+            "FZHSTJ=\"\" vc_code=\"01\"/>\n\t\t<ROW XZ=\"0\" FZHSTJ=\"\" />\n\t</ROWDATA>\n</RECORDSET>"));
     for (const char *bad : {"<RECORDSET><ROWDATA/></RECORDSET>", "<RECORDSET><FIELDS", ""}) {
         QString text = QString::fromLatin1(bad);
         EXPECT_FALSE(TZZGSAccFZHSForm::ExtendItemsXml(text)) << bad;
@@ -107,9 +111,11 @@ TEST_F(ZzgsAccFzhs, LinkedItemsOpenTickedWithTheirConditionsAndOnlyKnownItemsAre
         auto &f = picker(d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("设置转账公式分录的辅助核算项目"));
         EXPECT_EQ(d.parentWidget(), qnlib::Application::instance()->owner());
-        EXPECT_EQ(rows(f), (QStringList{QStringLiteral("01:1:0"), QStringLiteral("02:1:4"), QStringLiteral("03:0:")}));
+        EXPECT_EQ(rows(f),
+                  (QStringList{QStringLiteral("01:1:0"), QStringLiteral("02:1:4"), QStringLiteral("03:0:")}));
         DBGridColumnEh *tj = FindGridColumn(f.DBGridEh1, QStringLiteral("FZHSTJ"));
-        EXPECT_EQ(tj->keyList(), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("4")}));
+        EXPECT_EQ(tj->keyList(),
+                  (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("4")}));
         EXPECT_EQ(tj->displayText(2), QStringLiteral("包含")) << "the id is shown by its name";
         EXPECT_EQ(tj->dropDownRows(), 28);
         EXPECT_TRUE(FindGridColumn(f.DBGridEh1, QStringLiteral("XZ"))->checkBox());
@@ -125,8 +131,9 @@ TEST_F(ZzgsAccFzhs, LinkedItemsOpenTickedWithTheirConditionsAndOnlyKnownItemsAre
     EXPECT_EQ(host.lastParam(kLinks),
               QStringLiteral("<Param FundID=\"7\" zbbh=\"3\" hh=\"2\" FZHSType=\"VC_DEPARTMENT\"/>"));
     EXPECT_FALSE(host.callsTo(kUpdate).constFirst().ansi);
-    EXPECT_EQ(host.lastParam(kUpdate),
-              kDoc + QStringLiteral("><Item fzhsdm=\"02\" tjid=\"4\"/><Item fzhsdm=\"03\" tjid=\"1\"/></param>"));
+    EXPECT_EQ(
+        host.lastParam(kUpdate),
+        kDoc + QStringLiteral("><Item fzhsdm=\"02\" tjid=\"4\"/><Item fzhsdm=\"03\" tjid=\"1\"/></param>"));
 }
 
 TEST_F(ZzgsAccFzhs, ATickWithoutConditionIsNamedAndTheDialogOpensAgainOnThatRow)
@@ -144,8 +151,8 @@ TEST_F(ZzgsAccFzhs, ATickWithoutConditionIsNamedAndTheDialogOpensAgainOnThatRow)
     modal.cancel([&](QDialog &d) {
         auto &f = picker(d);
         currentWhenReshown = f.adodsFZHS->recNo();
-        EXPECT_EQ(rows(f), (QStringList{QStringLiteral("01:1:0"), QStringLiteral("02:0:"), QStringLiteral("03:1:"),
-                                        QStringLiteral("04:1:")}));
+        EXPECT_EQ(rows(f), (QStringList{QStringLiteral("01:1:0"), QStringLiteral("02:0:"),
+                                        QStringLiteral("03:1:"), QStringLiteral("04:1:")}));
     });
     EXPECT_FALSE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
     ASSERT_EQ(boxes.count(), 1);
@@ -228,7 +235,10 @@ TEST_F(ZzgsAccFzhs, FailuresBeforeTheDialog)
     };
     const Case cases[] = {
         {"refused", -1, {}, QStringLiteral("明细不可用"), QStringLiteral("明细不可用")},
-        {"no field list", 0, QStringLiteral("<RECORDSET><ROWDATA><ROW vc_code=\"01\"/></ROWDATA></RECORDSET>"), {},
+        {"no field list",
+         0,
+         QStringLiteral("<RECORDSET><ROWDATA><ROW vc_code=\"01\"/></ROWDATA></RECORDSET>"),
+         {},
          QStringLiteral("辅助核算项目的明细列表缺少字段定义 <FIELDS>，无法选择辅助核算项目。")},
     };
     for (const Case &c : cases) {

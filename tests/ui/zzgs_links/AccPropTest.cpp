@@ -39,11 +39,11 @@ QString propsXml(const QList<QVariantList> &rows)
     QList<QVariantList> full;
     for (const QVariantList &r : rows)
         full << QVariantList{r.value(0), r.value(1), r.value(2), r.value(3), 0, QVariant()};
-    return testsupport::xmlFor({field("vc_sxdm"), field("vc_name_qn"), field("l_sclb", qnfa::DataType::Integer),
-                                field("l_zqlb", qnfa::DataType::Integer),
-                                field("L_ZQLBMX1", qnfa::DataType::Integer),
-                                field("L_ZQLBMX2", qnfa::DataType::Integer)},
-                               full);
+    return testsupport::xmlFor(
+        {field("vc_sxdm"), field("vc_name_qn"), field("l_sclb", qnfa::DataType::Integer),
+         field("l_zqlb", qnfa::DataType::Integer), field("L_ZQLBMX1", qnfa::DataType::Integer),
+         field("L_ZQLBMX2", qnfa::DataType::Integer)},
+        full);
 }
 
 QString codesXml(const QStringList &codes)
@@ -96,11 +96,13 @@ TEST_F(ZzgsAccProp, RowsInTheHostsOrderWithMarketsNamedAndLinkedCodesMarked)
             QStringList cells{f.AccQnView->caption(i)};
             for (int s = 0; s < 5; ++s)
                 cells << f.AccQnView->subItem(i, s);
-            rows << cells.join(QLatin1Char('|')) + QLatin1Char('|') + QString::number(f.AccQnViewGetImageIndex(i));
+            rows << cells.join(QLatin1Char('|')) + QLatin1Char('|') +
+                        QString::number(f.AccQnViewGetImageIndex(i));
         }
-        EXPECT_EQ(rows, (QStringList{QStringLiteral("2100|应付|上海证券交易所|1|0||0"),
-                                     QStringLiteral("1001|现金||0|0||0"), QStringLiteral("1002|银行存款||0|0||1"),
-                                     QStringLiteral("1003|其他|其它|2|0||0")}));
+        EXPECT_EQ(rows,
+                  (QStringList{QStringLiteral("2100|应付|上海证券交易所|1|0||0"),
+                               QStringLiteral("1001|现金||0|0||0"), QStringLiteral("1002|银行存款||0|0||1"),
+                               QStringLiteral("1003|其他|其它|2|0||0")}));
     });
     EXPECT_FALSE(EditZZGSAccProp(7, 3, 2));
     const auto marketCalls = host.callsTo(kMarkets);
@@ -114,7 +116,8 @@ TEST_F(ZzgsAccProp, RowsInTheHostsOrderWithMarketsNamedAndLinkedCodesMarked)
 
 TEST_F(ZzgsAccProp, OnlyAClickOnTheCheckImageTogglesTheMark)
 {
-    script({{QStringLiteral("1001"), QStringLiteral("现金"), 0, 0}, {QStringLiteral("1002"), QStringLiteral("银行"), 0, 0}});
+    script({{QStringLiteral("1001"), QStringLiteral("现金"), 0, 0},
+            {QStringLiteral("1002"), QStringLiteral("银行"), 0, 0}});
     modal.cancel([](QDialog &d) {
         auto &f = picker(d);
         const QRect icon = f.AccQnView->iconRect(1);
@@ -159,7 +162,8 @@ TEST_F(ZzgsAccProp, TheCodeListPutsLinkedCodesFirstThenTheMarkingOrder)
     host.reply(kUpdate, 0);
     modal.accept([](QDialog &d) { picker(d).ToggleItem(0); });
     EXPECT_TRUE(EditZZGSAccProp(7, 3, 2));
-    EXPECT_EQ(host.lastParam(kUpdate), QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Hh=\"2\" qn_code=\"\"/>"));
+    EXPECT_EQ(host.lastParam(kUpdate),
+              QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Hh=\"2\" qn_code=\"\"/>"));
 }
 
 TEST_F(ZzgsAccProp, LocateByCodePrefixOrNamePartOnEnterAndOnTypeChange)

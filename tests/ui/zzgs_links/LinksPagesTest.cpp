@@ -33,9 +33,8 @@ QString fzhsLinksXml(const QList<QVariantList> &rows) // FZHSDM, FZHSTJ (name), 
     QList<QVariantList> full;
     for (const QVariantList &r : rows)
         full << QVariantList{r.value(0), r.value(0), r.value(1), r.value(2)};
-    return testsupport::xmlFor({field("FZHSDM"), field("FZHSMC"), field("FZHSTJ"),
-                                field("VC_TJID", qnfa::DataType::Integer)},
-                               full);
+    return testsupport::xmlFor(
+        {field("FZHSDM"), field("FZHSMC"), field("FZHSTJ"), field("VC_TJID", qnfa::DataType::Integer)}, full);
 }
 
 class ZzgsLinksPages : public EditorTest
@@ -91,7 +90,8 @@ TEST_F(ZzgsLinksPages, OnePagePerKindNamedByItsCodeWithTheThreeColumns)
     QStringList columns;
     for (DBGridColumnEh *c : grid->columns())
         columns << QStringLiteral("%1 %2 %3").arg(c->fieldName(), c->title()).arg(c->width());
-    EXPECT_EQ(columns, (QStringList{QStringLiteral("FZHSDM 辅助核算代码 77"), QStringLiteral("FZHSMC 辅助核算名称 123"),
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("FZHSDM 辅助核算代码 77"),
+                                    QStringLiteral("FZHSMC 辅助核算名称 123"),
                                     QStringLiteral("FZHSTJ 辅助核算条件 129")}));
     EXPECT_TRUE(grid->readOnly());
     EXPECT_TRUE(grid->rowSelect());
@@ -120,7 +120,8 @@ TEST_F(ZzgsLinksPages, StarsFollowTheFlagsOfTheEntrysFirstLink)
         QList<QVariantList> links;
         if (c.flags.isValid()) {
             links << QVariantList{7, 3, 1, QStringLiteral("1001"), QStringLiteral("甲"), c.flags}
-                  << QVariantList{7, 3, 1, QStringLiteral("1002"), QStringLiteral("乙"), QStringLiteral("111111111")};
+                  << QVariantList{
+                         7, 3, 1, QStringLiteral("1002"), QStringLiteral("乙"), QStringLiteral("111111111")};
         }
         auto form = openWithKinds(kinds, linksXml(links));
         EXPECT_EQ(stars(*form), QString::fromLatin1(c.stars));
@@ -189,7 +190,8 @@ TEST_F(ZzgsLinksPages, ThePageShownLoadsForTheSelectedEntryAndFollowsIt)
     form->RzPageControl->setCurrentIndex(0);
     EXPECT_EQ(form->fzhsGrid(), nullptr);
     form->itemsDataSet()->setRecNo(2);
-    EXPECT_EQ(calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks")), before) << "the attribute page loads no kind";
+    EXPECT_EQ(calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks")), before)
+        << "the attribute page loads no kind";
 }
 
 TEST_F(ZzgsLinksPages, FailuresOfThePagesAreToldUnderTheirCaptions)
@@ -225,8 +227,9 @@ TEST_F(ZzgsLinksPages, FailuresOfThePagesAreToldUnderTheirCaptions)
 
 TEST_F(ZzgsLinksPages, DeletingAnAttributeLinkAsksNothingAndReloads)
 {
-    const QString two = linksXml({{7, 3, 1, QStringLiteral("A&B"), QStringLiteral("甲"), QStringLiteral("010000000")},
-                                  {7, 3, 2, QStringLiteral("2002"), QStringLiteral("乙"), QStringLiteral("000")}});
+    const QString two =
+        linksXml({{7, 3, 1, QStringLiteral("A&B"), QStringLiteral("甲"), QStringLiteral("010000000")},
+                  {7, 3, 2, QStringLiteral("2002"), QStringLiteral("乙"), QStringLiteral("000")}});
     auto form = openWithKinds({QStringLiteral("VC_DEPARTMENT"), QStringLiteral("VC_CASH")}, two);
     EXPECT_EQ(stars(*form), QStringLiteral("10"));
     update(*form);
@@ -303,11 +306,10 @@ TEST_F(ZzgsLinksPages, EditingAStarredPageOpensThePickerForItsKindAndReloadsIt)
     auto form = openWithKinds({QStringLiteral("VC_CASH")});
     form->itemsDataSet()->setRecNo(3); // entry 2
     form->RzPageControl->setCurrentIndex(1);
-    host.reply(QStringLiteral("FZHS_Item"), 0, itemsOfKindXml({{QStringLiteral("1101"), QStringLiteral("收到现金")}}));
+    host.reply(QStringLiteral("FZHS_Item"), 0,
+               itemsOfKindXml({{QStringLiteral("1101"), QStringLiteral("收到现金")}}));
     host.reply(QStringLiteral("Account_QN_ZZGS_UpdateFZHS"), 0);
-    modal.accept([](QDialog &d) {
-        EXPECT_EQ(d.objectName(), QStringLiteral("ZZGSAccFZHSForm"));
-    });
+    modal.accept([](QDialog &d) { EXPECT_EQ(d.objectName(), QStringLiteral("ZZGSAccFZHSForm")); });
     const int loads = calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks"));
     emit form->fzhsGrid()->gridDblClick(QPoint(5, 30));
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("ZZGSAccFZHSForm")});
@@ -325,7 +327,8 @@ TEST_F(ZzgsLinksPages, DeletingAnAuxiliaryLinkAsksAndSendsTheKindsOtherLinks)
 {
     auto form = openWithKinds({QStringLiteral("VC_DEPARTMENT")});
     host.reply(QStringLiteral("FZHS_Item"), 0,
-               itemsOfKindXml({{QStringLiteral("01"), QStringLiteral("投资部")}, {QStringLiteral("02"), QStringLiteral("运营部")}}));
+               itemsOfKindXml({{QStringLiteral("01"), QStringLiteral("投资部")},
+                               {QStringLiteral("02"), QStringLiteral("运营部")}}));
     host.reply(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), 0,
                fzhsLinksXml({{QStringLiteral("01"), QStringLiteral("等于"), 0},
                              {QStringLiteral("02"), QStringLiteral("包含"), 4},
