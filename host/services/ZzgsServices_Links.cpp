@@ -67,7 +67,7 @@ bool parseCodeList(const QString &text, QStringList &codes, QString &error)
 }
 
 // Replaces the entry's account-attribute links with the codes listed; every code must be one of
-// the book's account attributes.
+// the book's account attributes or one the entry is linked to already.
 int updateLinks(ServiceRequest &req, QVariant &, QString &error)
 {
     int book = 0;
@@ -80,8 +80,14 @@ int updateLinks(ServiceRequest &req, QVariant &, QString &error)
     QSqlQuery q(req.db);
     for (const QString &code : std::as_const(codes)) {
         QVariant v;
-        if (!scalar(req, QStringLiteral("SELECT 1 FROM taccount_qn WHERE L_ZTBH = ? AND VC_CODE = ?"),
-                    {book, code}, v, error))
+        // A code the entry is linked to already may stay even when the book has dropped the
+        // attribute: the picker cannot show it, so the user could not take it out of the list.
+        if (!scalar(
+                req,
+                QStringLiteral("SELECT 1 FROM taccount_qn WHERE L_ZTBH = ? AND VC_CODE = ? UNION ALL "
+                               "SELECT 1 FROM tzdyzzszzmx_kmsx WHERE l_ztbh = ? AND l_zbbh = ? AND l_hh = ? "
+                               "AND vc_sxdm = ?"),
+                {book, code, book, formula, line, code}, v, error))
             return -1;
         if (!v.isValid()) {
             error = QStringLiteral("账套 %1 中没有科目属性 %2").arg(book).arg(code);

@@ -222,4 +222,30 @@ TEST_F(ZzgsLinksJourney, LinkTickDeleteAndTheTablesHoldWhatTheUserLeft)
     EXPECT_EQ(auxiliaryLinks(), auxiliary) << auxiliaryLinks().join(QLatin1Char(' ')).toStdString();
 }
 
+// An attribute the book has dropped while an entry still links it: the picker cannot show it, so
+// confirming must not fail on it; the link stays, and new codes are still checked.
+TEST_F(ZzgsLinksJourney, AStaleLinkNeitherBlocksThePickerNorLetsUnknownCodesIn)
+{
+    QSqlQuery q(host.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM taccount_qn WHERE L_ZTBH = 1 AND VC_CODE = '110202'")));
+    modal.then([](QDialog &p) {
+        auto &f = static_cast<TZZGSAccPropForm &>(p);
+        EXPECT_EQ(f.FSelCodes, (QStringList{QStringLiteral("110201"), QStringLiteral("110202")}));
+        markByImage(f, QStringLiteral("120401"));
+        return ModalScript::clickOk(p);
+    });
+    EXPECT_TRUE(EditZZGSAccProp(1, 101, 1)) << boxes.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        attributeLinks().filter(QRegularExpression(QStringLiteral("^1/"))),
+        (QStringList{QStringLiteral("1/110201"), QStringLiteral("1/110202"), QStringLiteral("1/120401")}));
+
+    QVariant result;
+    QString error;
+    EXPECT_LT(host.call(QStringLiteral("Account_QN_ZZGS_UpdateLinks"),
+                        QStringLiteral("<Param FundID=\"1\" ItemID=\"101\" Hh=\"2\" qn_code=\"'110202'\"/>"),
+                        false, result, error),
+              0);
+    EXPECT_EQ(error, QStringLiteral("账套 1 中没有科目属性 110202")) << "another entry may not take it up";
+}
+
 } // namespace
