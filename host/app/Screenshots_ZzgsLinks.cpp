@@ -67,15 +67,18 @@ struct LinksJourney
     void editor(QDialog &d)
     {
         ScreenshotContext::settle(300);
-        // Room for every page of the links side.
-        if (auto *split = d.findChild<QSplitter *>(QStringLiteral("RzSplitter1")))
-            split->setSizes({500, 470});
+        // Room for every page of the links side, for the picture only: the window remembers its
+        // splitter when it closes.
+        auto *split = d.findChild<QSplitter *>(QStringLiteral("RzSplitter1"));
+        const QList<int> sizes = split ? split->sizes() : QList<int>();
+        if (split) split->setSizes({500, 470});
         if (!selectRowShowing(gridOf(&d, "lst_items"), DemoEntry))
             errors << QStringLiteral("没有分录 ") + DemoEntry;
         auto *pages = d.findChild<QTabWidget *>(QStringLiteral("RzPageControl"));
         for (int i = 0; pages && i < pages->count(); ++i)
             if (pages->tabText(i).endsWith(DemoKind)) pages->setCurrentIndex(i);
         grab(d, QStringLiteral("zzgs_links.png"));
+        if (split) split->setSizes(sizes);
         if (pages) pages->setCurrentIndex(0);
         trigger(d, "Act_Link_Edit");
         for (int i = 0; pages && i < pages->count(); ++i)

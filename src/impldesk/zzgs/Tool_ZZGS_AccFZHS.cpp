@@ -246,7 +246,6 @@ bool EditZZGSAccFZHS(int FundID, int ItemID, int Hh, const QString &FZHSType)
 {
     QWidget *owner = qnlib::Application::instance() ? qnlib::Application::instance()->owner() : nullptr;
     TZZGSAccFZHSForm dialog(owner);
-    dialog.setWindowFlags(Qt::Dialog);
     fillConditions(FindGridColumn(dialog.DBGridEh1, QStringLiteral("FZHSTJ")));
     if (!loadItems(dialog, FundID, FZHSType)) return false;
     tickLinkedItems(dialog, FundID, ItemID, Hh, FZHSType);
