@@ -12,6 +12,7 @@
 
 #include <qnlib/Application.h>
 
+#include <QComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -266,6 +267,32 @@ TEST_F(ZzgsAccFzhs, FailuresBeforeTheDialog)
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.boxes().at(0).caption, QStringLiteral("获取转账公式的条件列表"));
     EXPECT_EQ(boxes.boxes().at(1).caption, QStringLiteral("获取转账公式分录的关联辅助核算项"));
+}
+
+TEST_F(ZzgsAccFzhs, AConditionIsChosenByNameFromTheDropDownAndStoredAsItsId)
+{
+    script(2);
+    host.reply(kUpdate, 0);
+    modal.accept([](QDialog &d) {
+        auto &f = picker(d);
+        set(f, 2, "XZ", 1);
+        const QModelIndex cell = f.DBGridEh1->model()->index(1, 3);
+        f.DBGridEh1->setCurrentIndex(cell);
+        static_cast<QAbstractItemView *>(f.DBGridEh1)->edit(cell);
+        auto *box = f.DBGridEh1->viewport()->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->maxVisibleItems(), 28);
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i)
+            names << box->itemText(i);
+        EXPECT_EQ(names,
+                  (QStringList{QStringLiteral("等于"), QStringLiteral("不等于"), QStringLiteral("包含")}));
+        box->setCurrentIndex(2);
+        emit box->activated(2); // the person's choice from the list
+        EXPECT_EQ(rows(f), (QStringList{QStringLiteral("01:0:"), QStringLiteral("02:1:4")}));
+    });
+    EXPECT_TRUE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
+    EXPECT_EQ(host.lastParam(kUpdate), kDoc + QStringLiteral("><Item fzhsdm=\"02\" tjid=\"4\"/></param>"));
 }
 
 } // namespace
