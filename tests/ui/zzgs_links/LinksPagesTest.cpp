@@ -242,6 +242,13 @@ TEST_F(ZzgsLinksPages, DeletingAnAttributeLinkAsksNothingAndReloads)
     EXPECT_EQ(boxes.last().caption, QStringLiteral("删除转账公式分录的关联QN科目"));
     EXPECT_EQ(calls(QStringLiteral("Account_QN_ZZGS_Links")), loads) << "nothing reloaded";
 
+    // Deleted, but the reload fails: nothing is said and the list keeps its rows.
+    host.reply(QStringLiteral("Account_QN_ZZGS_DeleteLink"), 0);
+    host.reply(QStringLiteral("Account_QN_ZZGS_Links"), -1, {}, QStringLiteral("读取失败"));
+    form->ActionList1->execute(form->Act_Link_Del);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(form->linksDataSet()->recordCount(), 1);
+
     host.reply(QStringLiteral("Account_QN_ZZGS_DeleteLink"), 0);
     host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0,
                linksXml({{7, 3, 2, QStringLiteral("2002"), QStringLiteral("乙"), QStringLiteral("000")}}));
