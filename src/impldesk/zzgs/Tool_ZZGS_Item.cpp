@@ -5,6 +5,7 @@
 #include "Tool_ZZGS_Items_p.h"
 
 #include "data/Recordset.h"
+#include "widgets/WholeText.h"
 
 #include <qnfa/Dllinterface.h>
 #include <qnlib/HostHooks.h>
@@ -215,7 +216,8 @@ QString TZZGSItemForm::EntryDocument(const QList<QPair<QString, QString>> &keys)
     add("vc_zy", Edt_ZY->text());
     add("vc_kjkm", Edt_KM->text());
     // The detail SQL belongs to a dynamic entry only.
-    if (CBox_FLMS->Value() != QLatin1String("0")) param.text().set(utf8(Edt_MXSQL->toPlainText()).c_str());
+    if (CBox_FLMS->Value() != QLatin1String("0"))
+        param.text().set(utf8(wholetext::wholeText(Edt_MXSQL)).c_str());
     return xmlText(doc);
 }
 
@@ -241,7 +243,7 @@ void TZZGSItemForm::LoadItem(const qnfa::Recordset &rs)
         {Edt_HLGS, "vc_hlgs"}, {Edt_Cjje, "vc_cjgs"}, {Edt_WbCjje, "vc_wbcjgs"}};
     for (const auto &e : edits)
         e.first->setText(textOf(rs, 0, e.second));
-    Edt_MXSQL->setPlainText(textOf(rs, 0, "VC_MXSQL"));
+    wholetext::setWholeText(Edt_MXSQL, textOf(rs, 0, "VC_MXSQL"));
     CBox_FX->SetValue(textOf(rs, 0, "l_fx"));
     CBox_FXBD->SetValue(textOf(rs, 0, "l_fxbd"));
     CBox_FLMS->SetValue(textOf(rs, 0, "l_fllb"));

@@ -8,6 +8,7 @@
 #include "qnPubUtils.h"
 #include "widgets/ActionList.h"
 #include "widgets/PopupMenu.h"
+#include "widgets/WholeText.h"
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -260,9 +261,9 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
     FItemID = Key.value(1).toInt();
 
     Edt_ZZGS_Note->setText(formulaText("VC_SM"));
-    Edt_SQL->setPlainText(formulaText("VC_SQL"));
-    Edt_FCSQL->setPlainText(formulaText("vc_fclssql"));
-    Edt_LSSQL->setPlainText(formulaText("vc_data"));
+    wholetext::setWholeText(Edt_SQL, formulaText("VC_SQL"));
+    wholetext::setWholeText(Edt_FCSQL, formulaText("vc_fclssql"));
+    wholetext::setWholeText(Edt_LSSQL, formulaText("vc_data"));
     PzlxComboBox->SetValue(formulaText("VC_TYPE"));
 
     bool okText = false, okOwn = false;

@@ -91,10 +91,15 @@ public:
     int TextBook() const { return FTextBook; }
 
     // Saving on OK: replaces the formula's row of TZDYZZSZZ in one request, so that the host either
-    // keeps the old row or holds the new one. True when written; false after a message.
+    // keeps the old row or holds the new one. True when written; false after a message, titled by
+    // the half the host refused (the delete or the insert).
     bool SaveFormula();
-    // The request that replaces the row: the delete and the insert in one envelope.
+    // The request that replaces the row: the delete and the insert in one envelope; the ten texts of
+    // the insert (vc_sm .. vc_fclssql) are the window's, or given (a null as null).
     QString SaveEnvelope() const;
+    QString SaveEnvelope(const QVariantList &texts) const;
+    // The same request writing the row back as it was read at opening.
+    QString StoredRowEnvelope() const;
 
     // Entries list.
     void RefreshItems(int LocateHh);

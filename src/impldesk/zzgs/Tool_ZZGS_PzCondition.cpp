@@ -2,6 +2,7 @@
 #include "ui_Tool_ZZGS_PzCondition.h"
 
 #include "data/Recordset.h"
+#include "widgets/WholeText.h"
 
 #include <qnfa/Dllinterface.h>
 #include <qnlib/HostHooks.h>
@@ -21,6 +22,14 @@ QString trimText(const QString &text)
     while (end > begin && text.at(end - 1).unicode() <= 0x20)
         --end;
     return text.mid(begin, end - begin);
+}
+
+// A text as it came while the user has not touched it; an edited one without the blanks and
+// control characters around it, its line breaks in the style the text came with.
+QString sentText(const QPlainTextEdit *edit)
+{
+    const QString text = wholetext::wholeText(edit);
+    return wholetext::isEdited(edit) ? trimText(text) : text;
 }
 
 void setCodeLook(QPlainTextEdit *edit)
@@ -92,8 +101,8 @@ bool TZZGSConditionForm::SaveCondition()
             .arg(FFundID)
             .arg(FItemID)
             .arg(FPzh)
-            .arg(qnfa::xmlAttrEscapeKeepApostrophe(trimText(EDT_SM->toPlainText())),
-                 qnfa::xmlAttrEscapeKeepApostrophe(trimText(Edt_CONDITION->toPlainText())));
+            .arg(qnfa::xmlAttrEscapeKeepApostrophe(sentText(EDT_SM)),
+                 qnfa::xmlAttrEscapeKeepApostrophe(sentText(Edt_CONDITION)));
     QVariant result;
     QString error;
     if (qnfa::BussinessMethod(QStringLiteral("Account_QN_ZZGS_PzConditionEdit"), param, result, error) < 0) {
@@ -123,8 +132,8 @@ bool EditZZGSPzCondition(int FundID, int ItemID, int Pzh)
     if (qnfa::XmlToRecordSet(result, rs) && rs.rowCount() > 0) {
         const int sm = rs.fieldIndex(QStringLiteral("vc_sm"));
         const int condition = rs.fieldIndex(QStringLiteral("vc_condition"));
-        dialog.EDT_SM->setPlainText(sm < 0 ? QString() : rs.text(0, sm));
-        dialog.Edt_CONDITION->setPlainText(condition < 0 ? QString() : rs.text(0, condition));
+        wholetext::setWholeText(dialog.EDT_SM, sm < 0 ? QString() : rs.text(0, sm));
+        wholetext::setWholeText(dialog.Edt_CONDITION, condition < 0 ? QString() : rs.text(0, condition));
     }
     return qnlib::showModal(dialog) == QDialog::Accepted;
 }

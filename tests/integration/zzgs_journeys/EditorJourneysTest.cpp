@@ -24,6 +24,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,128 @@ TEST_F(ZzgsEditorJourneys, RefusedSaveKeepsTheStoredRowAndTheUsersTexts)
     EXPECT_EQ(boxes.last().caption, QStringLiteral("插入转账公式记录"));
     EXPECT_FALSE(boxes.last().text.isEmpty());
     EXPECT_EQ(header(1, 102), before) << "the row is still there, unchanged";
+}
+
+// The host refuses deleting the row: the message names the delete, and the row is as it was.
+TEST_F(ZzgsEditorJourneys, RefusedDeleteIsReportedAsTheDelete)
+{
+    const QVariantList key{1, 102, QStringLiteral("7")};
+    QSqlQuery q(host.db());
+    ASSERT_TRUE(
+        q.exec(QStringLiteral("CREATE TRIGGER keep_102 BEFORE DELETE ON tzdyzzszz WHEN old.l_bh = 102 "
+                              "BEGIN SELECT RAISE(ABORT, '公式102不许删除'); END")));
+    const QVariantList before = header(1, 102);
+    modal.then([&](QDialog &d) {
+        editor(d).Edt_SQL->setPlainText(QStringLiteral("select '改了'"));
+        return ModalScript::clickOk(d);
+    });
+    modal.then([&](QDialog &d) { return ModalScript::clickCancel(d); });
+    ShowZZGSItemsForm(key);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().caption, QStringLiteral("删除转账公式记录"));
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("公式102不许删除")))
+        << boxes.last().text.toStdString();
+    EXPECT_EQ(header(1, 102), before);
+}
+
+// Texts go to the host whole: untouched ones byte for byte (line breaks, tabs, no-break spaces,
+// trailing blanks), edited ones with the line breaks they came with.
+TEST_F(ZzgsEditorJourneys, TextsGoBackWholeWithTheirLineBreaks)
+{
+    const QChar nbsp(0x00A0);
+    struct Case
+    {
+        const char *name;
+        QString sql, fcsql, data;
+        QString typed;    // typed at the end of the main SQL after a line break; none: untouched
+        QString sqlAfter; // the stored main SQL afterwards
+    };
+    const QString crlf = QStringLiteral("select 1\r\nfrom dual\r\n");
+    const QString cr = QStringLiteral("select *\rfrom t\r\twhere a = 1  ");
+    const QString lf = QStringLiteral("<cfg>\n\t<a b=\"1\"/>") + nbsp + QStringLiteral(" \n</cfg>  ");
+    const QString mixed = QStringLiteral("a\r\nb\nc\rd");
+    const QList<Case> cases{
+        {"untouched", crlf, cr, lf, {}, crlf},
+        {"untouched, mixed breaks", mixed, lf, crlf, {}, mixed},
+        {"edited CR LF", QStringLiteral("select 1\r\nfrom dual"), cr, lf, QStringLiteral("where 1 = 1"),
+         QStringLiteral("select 1\r\nfrom dual\r\nwhere 1 = 1")},
+        {"edited CR", cr, lf, crlf, QStringLiteral("and b") + nbsp, cr + QStringLiteral("\rand b") + nbsp},
+        {"edited LF", lf, crlf, cr, QStringLiteral("x"), lf + QStringLiteral("\nx")},
+    };
+    const QVariantList key{1, 101, QStringLiteral("7")};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery q(host.db());
+        ASSERT_TRUE(q.prepare(QStringLiteral(
+            "UPDATE tzdyzzszz SET vc_sql = ?, vc_fclssql = ?, vc_data = ? WHERE l_ztbh = 1 AND l_bh = 101")));
+        q.addBindValue(c.sql);
+        q.addBindValue(c.fcsql);
+        q.addBindValue(c.data);
+        ASSERT_TRUE(q.exec());
+        const QString note = header(1, 101).value(0).toString();
+        modal.then([&](QDialog &d) {
+            if (!c.typed.isEmpty()) {
+                QPlainTextEdit *e = editor(d).Edt_SQL;
+                e->moveCursor(QTextCursor::End);
+                QTest::keyClick(e, Qt::Key_Return);
+                QTest::keyClicks(e, c.typed);
+            }
+            return ModalScript::clickOk(d);
+        });
+        ShowZZGSItemsForm(key);
+        EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(QLatin1Char('|')).toStdString();
+        const QVariantList after = header(1, 101);
+        EXPECT_EQ(after.value(0).toString(), note);
+        EXPECT_EQ(after.value(1).toString(), c.sqlAfter);
+        EXPECT_EQ(after.value(2).toString(), c.fcsql);
+        EXPECT_EQ(after.value(3).toString(), c.data);
+    }
+}
+
+// The entry's detail SQL and the voucher's texts: untouched, they come back as they were stored.
+TEST_F(ZzgsEditorJourneys, DetailSqlAndVoucherConditionGoBackByteForByte)
+{
+    const QString mxsql =
+        QStringLiteral("select a,\tb\r\nfrom t\rwhere c = '") + QChar(0x00A0) + QStringLiteral("'  \r\n");
+    const QString condition = QStringLiteral("  en_je <> 0\r\n and\tl_sl > 1 \r\n");
+    const QString sm = QStringLiteral("交收") + QChar(0x00A0) + QStringLiteral(" \r\n");
+    QSqlQuery q(host.db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT l_hh FROM tzdyzzszzmx WHERE l_ztbh = 1 AND l_zbbh = 101 "
+                                      "ORDER BY l_pzh, l_hh LIMIT 1")));
+    ASSERT_TRUE(q.next());
+    const int hh = q.value(0).toInt();
+    ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE tzdyzzszzmx SET l_fllb = 1, vc_mxsql = ? "
+                                         "WHERE l_ztbh = 1 AND l_zbbh = 101 AND l_hh = ?")));
+    q.addBindValue(mxsql);
+    q.addBindValue(hh);
+    ASSERT_TRUE(q.exec());
+    modal.then([](QDialog &d) {
+        d.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+        return d.result();
+    });
+    EXPECT_TRUE(EditZZGSItem(1, 101, hh));
+    EXPECT_EQ(row(QStringLiteral("SELECT vc_mxsql FROM tzdyzzszzmx WHERE l_ztbh = 1 AND l_zbbh = 101 "
+                                 "AND l_hh = ?"),
+                  {hh})
+                  .value(0)
+                  .toString(),
+              mxsql);
+
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT OR REPLACE INTO tzdyzzszz_pz (l_ztbh, l_zbbh, l_pzh, vc_sm, "
+                                         "vc_condition) VALUES (1, 101, 1, ?, ?)")));
+    q.addBindValue(sm);
+    q.addBindValue(condition);
+    ASSERT_TRUE(q.exec());
+    modal.then([](QDialog &d) {
+        d.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+        return d.result();
+    });
+    EXPECT_TRUE(EditZZGSPzCondition(1, 101, 1));
+    EXPECT_EQ(row(QStringLiteral("SELECT vc_sm, vc_condition FROM tzdyzzszz_pz WHERE l_ztbh = 1 AND "
+                                 "l_zbbh = 101 AND l_pzh = 1"),
+                  {}),
+              (QVariantList{sm, condition}));
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ZzgsEditorJourneys, SharedTextsAreSavedToTheTextBooksRow)

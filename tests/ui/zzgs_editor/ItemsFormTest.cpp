@@ -120,24 +120,34 @@ TEST_F(ZzgsItemsForm, OkReplacesTheRowInOneEnvelopeWithQuotesDoubledAndTheStored
     EXPECT_EQ(boxes.count(), 0);
 }
 
-// A refused replacement leaves the window open with the user's texts; cancelling then ends.
-TEST_F(ZzgsItemsForm, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
+// A refused replacement leaves the window open with the user's texts; cancelling then ends. The
+// message is titled by the half the host refused: after the refusal the row is replaced by itself as
+// read, and a host that refuses that too refuses the delete.
+TEST_F(ZzgsItemsForm, RefusedSaveKeepsTheWindowOpenAndNamesTheRefusedHalf)
 {
     struct Case
     {
         const char *name;
         QString error;
+        int rewriteCode; // the host's answer to the row written back as read
+        QString caption;
         int messages;
     };
-    for (const Case &c :
-         {Case{"with text", QStringLiteral("UNIQUE constraint failed"), 1}, Case{"silent", {}, 0}}) {
+    for (const Case &c : {Case{"insert refused", QStringLiteral("UNIQUE constraint failed"), 1,
+                               QStringLiteral("插入转账公式记录"), 1},
+                          Case{"delete refused", QStringLiteral("permission denied for table tzdyzzszz"), -1,
+                               QStringLiteral("删除转账公式记录"), 1},
+                          Case{"silent", {}, 1, {}, 0}}) {
         SCOPED_TRACE(c.name);
         host.clear();
         host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, conditionXml({}, {}))
             .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
         boxes.clear();
-        scriptOpening();
+        FormulaRow row;
+        row.pzzd.clear(); // a null column: written back as null, not as an empty text
+        scriptOpening(row);
         host.replyEx(-1, {}, c.error);
+        host.replyEx(c.rewriteCode, {}, c.rewriteCode < 0 ? c.error : QString());
         modal.accept(
             [&](QDialog &d) { child<QLineEdit>(d, "Edt_ZZGS_Note")->setText(QStringLiteral("改过的")); });
         bool reshown = false;
@@ -147,11 +157,16 @@ TEST_F(ZzgsItemsForm, RefusedSaveKeepsTheWindowOpenWithTheUsersTexts)
         });
         EXPECT_FALSE(ShowZZGSItemsForm(kKey));
         EXPECT_TRUE(reshown);
-        EXPECT_EQ(envelopes().size(), 1) << "cancel after the refusal writes nothing";
+        ASSERT_EQ(envelopes().size(), 2) << "the save, then the stored row as read; cancel writes nothing";
+        EXPECT_TRUE(envelopes().at(0).contains(QStringLiteral("values(3,7,'改过的',")));
+        EXPECT_TRUE(envelopes().at(1).contains(
+            QStringLiteral("values(3,7,'计提管理费','select 1 from dual','管理费','4','YW01',null,'TZ','02',"
+                           "'<cfg/>','select * from tls where l_bh=:L_BH')")))
+            << envelopes().at(1).toStdString();
         ASSERT_EQ(boxes.count(), c.messages);
         if (c.messages) {
             EXPECT_EQ(boxes.last().text, c.error);
-            EXPECT_EQ(boxes.last().caption, QStringLiteral("插入转账公式记录"));
+            EXPECT_EQ(boxes.last().caption, c.caption);
             EXPECT_EQ(boxes.last().flags, 48);
         }
     }
