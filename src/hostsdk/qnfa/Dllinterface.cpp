@@ -3,7 +3,7 @@
 #include "ServiceProvider.h"
 #include "data/RecordsetXml.h"
 
-#include <QTextCodec>
+#include <qnlib/Qnansi.h>
 
 #include <exception>
 
@@ -32,11 +32,6 @@ template <typename Call> int guarded(QVariant &result, QString &error, Call &&ca
     return -1;
 }
 
-QTextCodec *ansiCodec()
-{
-    static QTextCodec *codec = QTextCodec::codecForName("GB18030");
-    return codec;
-}
 } // namespace
 
 int BussinessMethod(const QString &service, const QString &param, QVariant &result, QString &error)
@@ -86,11 +81,11 @@ bool XmlToRecordSet(const QVariant &result, Recordset &rs, QString *error)
 
 QByteArray toAnsi(const QString &text)
 {
-    return ansiCodec()->fromUnicode(text);
+    return qnlib::toAnsi(text);
 }
 QString fromAnsi(const QByteArray &bytes)
 {
-    return ansiCodec()->toUnicode(bytes);
+    return qnlib::fromAnsi(bytes);
 }
 
 namespace {

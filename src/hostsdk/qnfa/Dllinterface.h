@@ -13,7 +13,7 @@ namespace qnfa {
 // with the recordset XML text (or nothing) in result. Without a service provider every call fails
 // with an error text that says so.
 QNFA_EXPORT int BussinessMethod(const QString &service, const QString &param, QVariant &result, QString &error);
-// The ANSI overload: service and parameter in the ANSI code page (GB18030 here).
+// The ANSI overload: service and parameter in the ANSI code page (toAnsi).
 QNFA_EXPORT int BussinessMethod(const QByteArray &service, const QByteArray &param, QVariant &result,
                                 QString &error);
 // SQL envelopes (a Proc element); ANSI only.
@@ -23,7 +23,7 @@ QNFA_EXPORT int BussinessMethodEx(const QByteArray &envelope, const QByteArray &
 // Reads a service's result into a recordset. False (and a reason in *error) when the text is no
 // recordset XML; `rs` is then left untouched.
 QNFA_EXPORT bool XmlToRecordSet(const QString &xml, Recordset &rs, QString *error = nullptr);
-QNFA_EXPORT bool XmlToRecordSet(const char *ansiXml, Recordset &rs, QString *error = nullptr);  // GB18030
+QNFA_EXPORT bool XmlToRecordSet(const char *ansiXml, Recordset &rs, QString *error = nullptr); // ANSI
 QNFA_EXPORT bool XmlToRecordSet(const QVariant &result, Recordset &rs, QString *error = nullptr);
 
 // An entry point of a host library looked up by name ("qnCommon" finds libqnCommon.so / qnCommon.dll);
@@ -32,7 +32,8 @@ QNFA_EXPORT void *GetLibProcAddress(const QString &libraryName, const char *entr
 // Where GetLibProcAddress looks first (the host's library directory); the platform's search follows.
 QNFA_EXPORT void setHostLibraryPath(const QString &directory);
 
-// The ANSI code page of this system's texts (GB18030: the same bytes as GBK for every GBK character).
+// The ANSI code page of this system's texts: code page 936, with GB18030's four-byte sequences for
+// the characters it lacks (qnlib::toAnsi).
 QNFA_EXPORT QByteArray toAnsi(const QString &text);
 QNFA_EXPORT QString fromAnsi(const QByteArray &bytes);
 

@@ -16,10 +16,11 @@ bool isSurrogate(char16_t c)
     return c >= SurrogateFirst && c <= SurrogateLast;
 }
 
-// Byte count of the GB18030 sequence starting at p (1, 2 or 4).
+// Byte count of the ANSI sequence starting at p (1, 2 or 4): ASCII and code page 936's 0x80 (€)
+// are one byte, GB18030's four-byte sequences have a digit second.
 int sequenceLength(const uchar *p, const uchar *end)
 {
-    if (p[0] < 0x80) return 1;
+    if (p[0] <= 0x80) return 1;
     if (end - p >= 4 && p[1] >= 0x30 && p[1] <= 0x39) return 4;
     return 2;
 }
@@ -76,7 +77,7 @@ char *AnsiEncoder::writeByCodec(QStringView text, char *w, bool doubleQuotes) co
     QString t = text.toString();
     if (doubleQuotes) t.replace(QLatin1Char('\''), QLatin1String("''"));
     const QByteArray b = qnfa::toAnsi(t);
-    // GB18030 never needs more than maxBytes; a codec that did is cut rather than overrun.
+    // No character needs more than four bytes; a codec that did is cut rather than overrun.
     return copyBytes(b.left(maxBytes(text)), w);
 }
 

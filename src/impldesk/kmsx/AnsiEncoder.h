@@ -10,9 +10,9 @@
 #include <emmintrin.h>
 #endif
 
-// Text to the system's ANSI code page (GB18030: the same bytes as GBK for every GBK character) for
-// files written in bulk. Gives the bytes qnfa::toAnsi gives, from a table built once from the same
-// codec, so that a long script does not pay a codec call per value.
+// Text to the system's ANSI code page (qnfa::toAnsi: code page 936, GB18030's four-byte sequences for
+// the characters it lacks) for files written in bulk. Gives the bytes qnfa::toAnsi gives, from a table built
+// once from the same codec, so that a long script does not pay a codec call per value.
 class AnsiEncoder
 {
 public:

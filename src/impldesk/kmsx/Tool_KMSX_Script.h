@@ -13,8 +13,8 @@
 class AnsiEncoder;
 
 // The SQL script of a book's account attributes: a comment with the select that shows the rows,
-// a delete of the book's rows, then one insert per row with all thirty columns. GB18030 text
-// (GBK bytes for every GBK character), CR LF line ends, no byte-order mark.
+// a delete of the book's rows, then one insert per row with all thirty columns. Code page 936
+// text (GB18030's four-byte sequences for what it lacks), CR LF line ends, no byte-order mark.
 namespace kmsx {
 
 enum class ScriptValue {

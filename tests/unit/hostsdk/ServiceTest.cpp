@@ -107,13 +107,54 @@ TEST(SupportScriptedHost, QueuesStickyFallbackAndUnanswered)
     EXPECT_EQ(serviceProvider(), nullptr) << "uninstalled by its destructor";
 }
 
-TEST(Ansi, ChineseRoundTripsThroughGb18030)
+// Code page 936's own bytes for what it has, GB18030's four-byte sequences for what it lacks; both
+// read back to the same text.
+TEST(Ansi, CodePage936BytesAndFourByteSequencesForTheRest)
 {
-    const QString text = QStringLiteral("转账公式管理 ZZGS €𠀀");
-    const QByteArray bytes = toAnsi(text);
-    EXPECT_EQ(bytes.left(2), QByteArray("\xD7\xAA")) << "GBK bytes of 转";
-    EXPECT_EQ(fromAnsi(bytes), text) << "nothing is lost, not even outside GBK";
-    EXPECT_EQ(toAnsi(QStringLiteral("kmsx")), QByteArray("kmsx"));
+    struct Case
+    {
+        QString text;
+        QByteArray bytes;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("kmsx"), QByteArray("kmsx")},
+        {QStringLiteral("转账"), QByteArray("\xD7\xAA\xD5\xCB")},
+        {QStringLiteral("€"), QByteArray("\x80")},        // code page 936's, not GB18030's A2 E3
+        {QString(QChar(0xE76C)), QByteArray("\xA2\xE3")}, // what code page 936 has at A2 E3
+        {QString(QChar(0xE7C7)), QByteArray("\xA8\xBC")}, // a private-use code of code page 936
+        {QStringLiteral("·—～　"), QByteArray("\xA1\xA4\xA1\xAA\xA1\xAB\xA1\xA1")},
+        {QString(QChar(0x00A0)), QByteArray("\x81\x30\x84\x32")}, // lacking: four bytes
+        {QStringLiteral("㐀"), QByteArray("\x81\x39\xEE\x39")},
+        {QStringLiteral("𠮷"), QByteArray("\x95\x34\xB2\x35")},
+        {QStringLiteral("a€b㐀c"), QByteArray("a\x80"
+                                              "b\x81\x39\xEE\x39"
+                                              "c")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(toAnsi(c.text).toHex(' '), c.bytes.toHex(' '));
+        EXPECT_EQ(fromAnsi(c.bytes), c.text);
+    }
+    EXPECT_EQ(fromAnsi(QByteArray("\xA2\xE3")), QString(QChar(0xE76C))) << "read as code page 936";
+}
+
+// Every BMP character goes out and comes back, except the few GB18030 gives the two-byte codes that
+// code page 936 uses for private-use characters (those read back as code page 936 reads them).
+TEST(Ansi, EveryCharacterRoundTrips)
+{
+    QString all;
+    for (char32_t c = 0x20; c <= 0xFFFF; ++c)
+        if (c < 0xD800 || c > 0xDFFF) all += QChar(char16_t(c));
+    const QString back = fromAnsi(toAnsi(all));
+    ASSERT_EQ(back.size(), all.size());
+    int changed = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (back.at(i) == all.at(i)) continue;
+        ++changed;
+        EXPECT_GE(back.at(i).unicode(), 0xE000) << "U+" << std::hex << int(all.at(i).unicode());
+        EXPECT_LE(back.at(i).unicode(), 0xF8FF) << "U+" << std::hex << int(all.at(i).unicode());
+    }
+    EXPECT_LT(changed, 100);
 }
 
 TEST(Escapes, XmlAttributesAndSqlLiterals)

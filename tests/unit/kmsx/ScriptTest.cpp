@@ -99,15 +99,15 @@ TEST(KmsxScript, NumberColumnsHoldingTextNeverBecomeStatementText)
     EXPECT_TRUE(line(QStringLiteral("1'x")).contains("', '1''x', 2,"));
 }
 
-TEST(KmsxScript, TextIsGb18030WithoutByteOrderMark)
+TEST(KmsxScript, TextIsCodePage936WithoutByteOrderMark)
 {
-    // 交 is GBK (BD BB); 㐀 (U+3400) and 𠮷 (U+20BB7) are outside GBK and take four bytes each;
-    // the bytes are GB18030's as Python's codec gives them.
+    // 交 is BD BB and € 80 in code page 936; 㐀 (U+3400) and 𠮷 (U+20BB7) are outside it and take
+    // GB18030's four bytes each, as Python's codec gives them.
     const QString name = QStringLiteral("交㐀𠮷€");
     const QByteArray script =
         kmsx::buildScript(QStringLiteral("1"), accountRecordset({accountRow({{"VC_NAME_QN", name}})}));
     EXPECT_TRUE(script.startsWith("/*\r\n"));
-    EXPECT_TRUE(script.contains("'\xBD\xBB\x81\x39\xEE\x39\x95\x34\xB2\x35\xA2\xE3'"));
+    EXPECT_TRUE(script.contains("'\xBD\xBB\x81\x39\xEE\x39\x95\x34\xB2\x35\x80'"));
     EXPECT_TRUE(script.contains(qnfa::toAnsi(name)));
     EXPECT_EQ(qnfa::fromAnsi(script).count(name), 1);
 }
