@@ -1,5 +1,7 @@
 #include "Qniniutils.h"
 
+#include "Qnansi.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +21,24 @@ struct Line
     enum Kind { Other, Section, Entry } kind = Other;
     QString text;  // the line as read (Other), the section name (Section) or the key (Entry)
     QString value; // Entry only
+    QByteArray raw; // the line's bytes as read, without its line end; written back while unchanged
+    QByteArray eol; // the line end as read ("" for a last line without one)
+    bool changed = true;
+};
+
+// A file is read and written in the encoding it has: valid UTF-8 (with or without a byte-order
+// mark) stays UTF-8, anything else is the host's ANSI code page.
+struct Encoding
+{
+    bool utf8 = true;
+    QByteArray bom;
+    QByteArray eol = "\r\n"; // for new lines: the file's first line end
+
+    QString decode(const QByteArray &bytes) const
+    {
+        return utf8 ? QString::fromUtf8(bytes) : fromAnsi(bytes);
+    }
+    QByteArray encode(const QString &text) const { return utf8 ? text.toUtf8() : toAnsi(text); }
 };
 
 bool isSectionLine(const QString &t)
@@ -34,47 +54,76 @@ QString unquoted(const QString &v)
     return v;
 }
 
-QList<Line> parse(const QByteArray &bytes)
+Line parseLine(const QString &r)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    const QString t = r.trimmed();
+    if (isSectionLine(t)) {
+        const qsizetype close = t.indexOf(QLatin1Char(']'));
+        return {Line::Section, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), {}};
+    }
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq > 0 && !t.startsWith(QLatin1Char(';')))
+        return {Line::Entry, t.left(eq).trimmed(), unquoted(t.mid(eq + 1).trimmed())};
+    return {Line::Other, r, {}};
+}
+
+// Lines end at CR LF, LF or a lone CR. Neither UTF-8 nor the ANSI code page uses those bytes inside
+// a character, so the file is cut before it is decoded.
+QList<Line> parse(const QByteArray &file, Encoding &enc)
+{
+    QByteArray bytes = file;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        enc.bom = bytes.left(3);
+        bytes.remove(0, 3);
+    }
+    enc.utf8 = !enc.bom.isEmpty() || isUtf8(bytes);
+    bool eolSeen = false;
     QList<Line> lines;
-    const QStringList raw = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QString r = raw.at(i);
-        if (r.endsWith(QLatin1Char('\r'))) r.chop(1);
-        if (i == raw.size() - 1 && r.isEmpty()) break; // the final line end
-        const QString t = r.trimmed();
-        if (isSectionLine(t)) {
-            const qsizetype close = t.indexOf(QLatin1Char(']'));
-            lines.append({Line::Section, (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed(), {}});
-            continue;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += (bytes.at(next) == '\r' && next + 1 < bytes.size() && bytes.at(next + 1) == '\n') ? 2 : 1;
+        Line l = parseLine(enc.decode(bytes.mid(start, end - start)));
+        l.raw = bytes.mid(start, end - start);
+        l.eol = bytes.mid(end, next - end);
+        l.changed = false;
+        if (!eolSeen && !l.eol.isEmpty()) {
+            enc.eol = l.eol;
+            eolSeen = true;
         }
-        const qsizetype eq = t.indexOf(QLatin1Char('='));
-        if (eq > 0 && !t.startsWith(QLatin1Char(';')))
-            lines.append({Line::Entry, t.left(eq).trimmed(), unquoted(t.mid(eq + 1).trimmed())});
-        else
-            lines.append({Line::Other, r, {}});
+        lines.append(l);
+        start = next;
     }
     return lines;
 }
 
-QByteArray serialise(const QList<Line> &lines)
+QByteArray serialise(const QList<Line> &lines, const Encoding &enc)
 {
-    QByteArray out;
-    for (const Line &l : lines) {
-        switch (l.kind) {
-        case Line::Section:
-            out += '[' + l.text.toUtf8() + ']';
-            break;
-        case Line::Entry:
-            out += l.text.toUtf8() + '=' + l.value.toUtf8();
-            break;
-        case Line::Other:
-            out += l.text.toUtf8();
-            break;
+    QByteArray out = enc.bom;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Line &l = lines.at(i);
+        if (!l.changed) {
+            out += l.raw;
+        } else {
+            switch (l.kind) {
+            case Line::Section:
+                out += '[' + enc.encode(l.text) + ']';
+                break;
+            case Line::Entry:
+                out += enc.encode(l.text) + '=' + enc.encode(l.value);
+                break;
+            case Line::Other:
+                out += enc.encode(l.text);
+                break;
+            }
         }
-        out += "\r\n";
+        // A last line that had no line end gets one when lines now follow it.
+        const bool last = i == lines.size() - 1;
+        out += !l.changed && (last || !l.eol.isEmpty()) ? l.eol : enc.eol;
     }
     return out;
 }
@@ -107,6 +156,7 @@ struct TqnIniFile::Impl
 {
     QString fileName;
     QList<Line> lines;
+    Encoding encoding;
     bool dirty = false;
 
     // Index of the entry line, -1 when missing. Keys of a section repeated later in the file count too.
@@ -144,11 +194,14 @@ struct TqnIniFile::Impl
         if (section.isEmpty() || key.isEmpty()) return;
         QString v = value;
         v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        dirty = true;
         if (const qsizetype at = find(section, key); at >= 0) {
+            if (lines.at(at).value == v) return; // the line stays as it is in the file
             lines[at].value = v;
+            lines[at].changed = true;
+            dirty = true;
             return;
         }
+        dirty = true;
         qsizetype header = findSection(section);
         if (header < 0) {
             if (!lines.isEmpty() && !lines.constLast().text.trimmed().isEmpty())
@@ -164,7 +217,7 @@ TqnIniFile::TqnIniFile(const QString &fileName) : d(std::make_unique<Impl>())
 {
     d->fileName = fileName;
     QFile f(fileName);
-    if (!fileName.isEmpty() && f.open(QIODevice::ReadOnly)) d->lines = parse(f.readAll());
+    if (!fileName.isEmpty() && f.open(QIODevice::ReadOnly)) d->lines = parse(f.readAll(), d->encoding);
 }
 
 TqnIniFile::~TqnIniFile()
@@ -261,7 +314,7 @@ bool TqnIniFile::UpdateFile()
     if (!d->dirty) return true;
     QSaveFile f(d->fileName);
     if (d->fileName.isEmpty() || !f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = serialise(d->lines);
+    const QByteArray bytes = serialise(d->lines, d->encoding);
     if (f.write(bytes) != bytes.size() || !f.commit()) return false;
     d->dirty = false;
     return true;

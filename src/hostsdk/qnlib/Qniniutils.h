@@ -24,8 +24,10 @@ QNLIB_EXPORT void SaveControlPos(QWidget *control, const QString &file, const QS
 QNLIB_EXPORT bool ReadControlPos(QWidget *control, const QString &file, const QString &section);
 
 // An ini file with the usual operations; sections and keys as the file has them, compared without
-// regard to case (as Windows does); UTF-8 text, CR LF line ends. The file is read when the object is
-// made; writes are kept until UpdateFile or the destructor. Comments and order are kept.
+// regard to case. The file is read when the object is made; writes are kept until UpdateFile or the
+// destructor. It is written back in the encoding it has (valid UTF-8 stays UTF-8, anything else is
+// the host's ANSI code page, qnlib::toAnsi; a new file is UTF-8) with the line ends it has (CR LF in
+// a new file); every line that no call changed goes back byte for byte, comments and order included.
 class QNLIB_EXPORT TqnIniFile
 {
 public:

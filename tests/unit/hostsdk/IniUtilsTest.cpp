@@ -113,6 +113,61 @@ TEST_F(QnIni, CommentsAndOrderSurviveAWrite)
               QByteArray("; host settings\r\n[B]\r\nz=2\r\n\r\n[A]\r\nx=1\r\ny=5\r\n\r\n[C]\r\nw=6\r\n"));
 }
 
+// A file is written back in its own encoding and line ends, and every line that no call changed
+// keeps its bytes: an ANSI (code page 936) title survives a write of another key.
+TEST_F(QnIni, WritesKeepTheFilesEncodingAndEveryUntouchedLineByteForByte)
+{
+    const QByteArray ansiTitle("\xBB\xF9\xBD\xF0\xBB\xE1\xBC\xC6"); // 基金会计 in code page 936
+    const QByteArray utf8Title = QStringLiteral("基金会计").toUtf8();
+    struct Case
+    {
+        const char *name;
+        QByteArray before;
+        QByteArray after; // after writing [LastSelect] 字段=代码 and [Host] Step=2
+    };
+    const QList<Case> cases{
+        {"ANSI, CR LF", "[Host]\r\nTitle=" + ansiTitle + "\r\nStep=1\r\n",
+         "[Host]\r\nTitle=" + ansiTitle +
+             "\r\nStep=2\r\n\r\n[LastSelect]\r\n\xD7\xD6\xB6\xCE=\xB4\xFA\xC2\xEB\r\n"},
+        {"UTF-8, LF", "[Host]\nTitle=" + utf8Title + "\nStep=1\n",
+         "[Host]\nTitle=" + utf8Title + "\nStep=2\n\n[LastSelect]\n" + QStringLiteral("字段=代码").toUtf8() +
+             "\n"},
+        {"UTF-8 with a byte-order mark, no final line end", "\xEF\xBB\xBF[Host]\r\nStep=1",
+         "\xEF\xBB\xBF[Host]\r\nStep=2\r\n\r\n[LastSelect]\r\n" + QStringLiteral("字段=代码").toUtf8() +
+             "\r\n"},
+        {"untouched lines keep their blanks, quotes, comments and line ends",
+         "; \xD7\xA2\xCA\xCD \r\n[Host]\r\n  Title = \"" + ansiTitle +
+             "\" \n\r\nStep=1\r\n[Other]\rKey=\xA2\xE3\r",
+         "; \xD7\xA2\xCA\xCD \r\n[Host]\r\n  Title = \"" + ansiTitle +
+             "\" \n\r\nStep=2\r\n[Other]\rKey=\xA2\xE3\r"
+             "\r\n[LastSelect]\r\n\xD7\xD6\xB6\xCE=\xB4\xFA\xC2\xEB\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.before);
+        {
+            TqnIniFile ini(file);
+            ini.WriteString(QStringLiteral("LastSelect"), QStringLiteral("字段"), QStringLiteral("代码"));
+            ini.WriteInteger("Host", "Step", 2);
+            if (ini.ValueExists("Host", "Title")) // the same value again changes nothing
+                ini.WriteString("Host", "Title", ini.ReadString("Host", "Title"));
+            EXPECT_TRUE(ini.UpdateFile());
+        }
+        EXPECT_EQ(fileText().toHex(' '), c.after.toHex(' '));
+        const TqnIniFile again(file);
+        if (c.before.contains("Title"))
+            EXPECT_EQ(again.ReadString("Host", "Title"), QStringLiteral("基金会计"));
+        EXPECT_EQ(again.ReadString(QStringLiteral("LastSelect"), QStringLiteral("字段")),
+                  QStringLiteral("代码"));
+    }
+}
+
+TEST_F(QnIni, ANewFileIsUtf8WithCrLf)
+{
+    EXPECT_TRUE(WriteIniValue(file, QStringLiteral("窗口"), QStringLiteral("名称"), QStringLiteral("转账€")));
+    EXPECT_EQ(fileText(), QStringLiteral("[窗口]\r\n名称=转账€\r\n").toUtf8());
+}
+
 TEST_F(QnIni, EveryReadSeesTheFileAsItIsNow)
 {
     int v = 0;
