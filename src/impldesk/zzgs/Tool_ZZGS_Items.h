@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QVariant>
 
 class QAction;
@@ -187,6 +188,7 @@ private:
     void createLinkActions();
     bool currentIsEntry() const;
     int currentInt(const char *field) const; // a null or missing value counts as 0
+    int currentStoredPzh() const;            // the current entry's voucher number as the host has it
     PzCondition GetPzCondition(int Pzh);
     void reportConditionError(const QString &error);
     QString formulaText(const char *field) const;
@@ -202,6 +204,7 @@ private:
     DBGridEh *FFZHSGrid = nullptr;
     QString FPreparedFCSQL;
     qnfa::DataSet *m_items = nullptr;
+    QSet<qint64> m_unnumberedRows; // entries the host gave no voucher number (listed under voucher 1)
     qnfa::DataSet *m_links = nullptr;
     qnfa::DataSet *m_sqlData = nullptr; // lst_sqldata's rows, from the first preview on
     qnfa::DataSet *m_lsData = nullptr;  // lst_lsdata's rows

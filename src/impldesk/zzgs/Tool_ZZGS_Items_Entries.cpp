@@ -108,6 +108,13 @@ int TZZGSItemsForm::currentInt(const char *field) const
     return m_items->fieldValue(QString::fromLatin1(field)).toInt();
 }
 
+int TZZGSItemsForm::currentStoredPzh() const
+{
+    if (!m_items || m_items->isEmpty()) return 0;
+    if (m_unnumberedRows.contains(m_items->recordset().rowId(m_items->currentRow()))) return 0;
+    return currentInt("l_pzh");
+}
+
 void TZZGSItemsForm::RefreshItems(int LocateHh)
 {
     QVariant result;
@@ -118,14 +125,18 @@ void TZZGSItemsForm::RefreshItems(int LocateHh)
     if (!qnfa::XmlToRecordSet(result, rs)) return;
 
     // One header row per voucher: l_pzh set, everything else null. An entry without a voucher
-    // number belongs to voucher 1 and is listed there.
+    // number is listed under voucher 1; requests still send the host what it stored (0).
     const int n = rs.rowCount();
     const int pzhField = rs.fieldIndex(QStringLiteral("l_pzh"));
+    m_unnumberedRows.clear();
     if (n > 0 && pzhField >= 0) {
         QSet<int> vouchers;
         QList<int> order;
         for (int row = 0; row < n; ++row) {
-            if (rs.isNull(row, pzhField)) rs.setValue(row, pzhField, 1);
+            if (rs.isNull(row, pzhField)) {
+                m_unnumberedRows.insert(rs.rowId(row));
+                rs.setValue(row, pzhField, 1);
+            }
             const int pzh = rs.value(row, pzhField).toInt();
             if (!vouchers.contains(pzh)) {
                 vouchers.insert(pzh);
@@ -136,9 +147,11 @@ void TZZGSItemsForm::RefreshItems(int LocateHh)
             rs.setValue(rs.appendRow(), pzhField, pzh);
     }
 
-    // The sort "l_pzh, l_hh" (nulls first) puts each header row before its voucher's entries.
+    // The sort "l_pzh, l_hh" (nulls first) puts each header row before its voucher's entries. It is
+    // set on every load: an answer without those columns drops it, and the next one needs it again.
     m_items->disableControls();
     m_items->setRecordset(rs);
+    m_items->setSort(QStringLiteral("l_pzh, l_hh"));
     if (n > 0) m_items->setRecNo(2);
     m_items->enableControls();
     if (LocateHh > 0) m_items->locate(QStringLiteral("l_hh"), LocateHh);
@@ -203,7 +216,7 @@ void TZZGSItemsForm::Act_Item_DelExecute()
                               .arg(FFundID)
                               .arg(FItemID)
                               .arg(currentInt("l_hh"))
-                              .arg(currentInt("l_pzh"));
+                              .arg(currentStoredPzh());
     QVariant result;
     QString error;
     if (callService(QStringLiteral("Account_QN_ZZGS_DeleteItem"), param, result, error) < 0) {
@@ -217,14 +230,14 @@ void TZZGSItemsForm::Act_Item_DelExecute()
 void TZZGSItemsForm::Act_Item_UpExecute()
 {
     if (!m_items || !m_items->isOpen() || m_items->isEmpty() || m_items->recNo() < 2) return;
-    MoveItem(currentInt("l_ztbh"), currentInt("l_zbbh"), currentInt("l_pzh"), currentInt("l_hh"), -1);
+    MoveItem(currentInt("l_ztbh"), currentInt("l_zbbh"), currentStoredPzh(), currentInt("l_hh"), -1);
 }
 
 void TZZGSItemsForm::Act_Item_DownExecute()
 {
     if (!m_items || !m_items->isOpen() || m_items->isEmpty() || m_items->recNo() >= m_items->recordCount())
         return;
-    MoveItem(currentInt("l_ztbh"), currentInt("l_zbbh"), currentInt("l_pzh"), currentInt("l_hh"), 1);
+    MoveItem(currentInt("l_ztbh"), currentInt("l_zbbh"), currentStoredPzh(), currentInt("l_hh"), 1);
 }
 
 void TZZGSItemsForm::MoveItem(int Ztbh, int Zbbh, int Pzh, int Hh, int Offset)

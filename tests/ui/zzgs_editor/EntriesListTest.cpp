@@ -59,12 +59,55 @@ TEST_F(ZzgsEntriesList, EachVoucherGetsAHeaderRowBeforeItsEntries)
     EXPECT_EQ(ds->recNo(), 2) << "the first entry of the first voucher is selected";
 }
 
-TEST_F(ZzgsEntriesList, AnEntryWithoutVoucherNumberIsListedUnderVoucherOne)
+// Listed under voucher 1, but the host is sent the voucher number it stored: 0 for none.
+TEST_F(ZzgsEntriesList, AnEntryWithoutVoucherNumberIsListedUnderVoucherOneAndSentAsStored)
 {
-    auto form = openForm({{5, 2, QStringLiteral("二号")}, {6, QVariant(), QStringLiteral("无号")}});
+    auto form = openForm({{5, 2, QStringLiteral("二号")},
+                          {6, QVariant(), QStringLiteral("无号")},
+                          {7, 1, QStringLiteral("一号")}});
     qnfa::DataSet *ds = form->itemsDataSet();
-    EXPECT_EQ(column(ds, "l_hh"), (QList<QVariant>{QVariant(), 6, QVariant(), 5}));
-    EXPECT_EQ(column(ds, "l_pzh"), (QList<QVariant>{1, 1, 2, 2}));
+    EXPECT_EQ(column(ds, "l_hh"), (QList<QVariant>{QVariant(), 6, 7, QVariant(), 5}));
+    EXPECT_EQ(column(ds, "l_pzh"), (QList<QVariant>{1, 1, 1, 2, 2}));
+
+    struct Case
+    {
+        int hh;
+        int pzhSent;
+        int offset; // the one move the entry has within voucher 1
+    };
+    for (const Case &c : {Case{6, 0, 1}, Case{7, 1, -1}}) {
+        SCOPED_TRACE(c.hh);
+        ASSERT_TRUE(ds->locate(QStringLiteral("l_hh"), c.hh));
+        host.reply(QStringLiteral("Account_QN_ZZGS_SetIndex"), -1);
+        ASSERT_TRUE(form->ActionList1->execute(c.offset > 0 ? form->Act_Item_Down : form->Act_Item_Up));
+        EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_SetIndex")),
+                  QStringLiteral("<Param Fundid=\"7\" ItemID=\"3\" Pzh=\"%1\" Hh=\"%2\" Offset=\"%3\"/>")
+                      .arg(c.pzhSent)
+                      .arg(c.hh)
+                      .arg(c.offset));
+        boxes.answer(1);
+        host.reply(QStringLiteral("Account_QN_ZZGS_DeleteItem"), -1);
+        ASSERT_TRUE(form->ActionList1->execute(form->Act_Item_Del));
+        EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_DeleteItem")),
+                  QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Hh=\"%1\" Pzh=\"%2\"/>")
+                      .arg(c.hh)
+                      .arg(c.pzhSent));
+    }
+}
+
+// An answer without the voucher and line columns does not cost the next loads their order.
+TEST_F(ZzgsEntriesList, EveryLoadSortsHeaderRowsBeforeTheirEntries)
+{
+    auto form = openForm(fourEntries());
+    qnfa::DataSet *ds = form->itemsDataSet();
+    host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
+               testsupport::xmlFor({testsupport::field("vc_sm")}, {{QStringLiteral("无列")}}));
+    form->RefreshItems(0);
+    EXPECT_EQ(ds->recordCount(), 1);
+    host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml(fourEntries()));
+    form->RefreshItems(0);
+    EXPECT_EQ(column(ds, "l_hh"), (QList<QVariant>{QVariant(), 1, 2, QVariant(), 3, QVariant(), 4}));
+    EXPECT_EQ(column(ds, "l_pzh"), (QList<QVariant>{1, 1, 1, 2, 2, 3, 3}));
 }
 
 TEST_F(ZzgsEntriesList, EnablingFollowsTheRowAndItsVoucher)
