@@ -130,6 +130,8 @@ QIcon TBaseDialogForm::cancelGlyph()
 void TBaseDialogForm::setClientSize(int width, int height)
 {
     if (!m_sizeFixed) {
+        // The layout's minimum as it is now (panels hidden since it last ran no longer count).
+        if (layout()) layout()->activate();
         resize(width, height);
         return;
     }

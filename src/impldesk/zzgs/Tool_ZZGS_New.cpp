@@ -12,9 +12,17 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <cmath>
+#include <limits>
 
 namespace {
 const QString DefaultType = QStringLiteral("99");
+
+// The host keeps formula numbers in a 32-bit integer.
+bool fitsHostInteger(double number)
+{
+    return number >= double(std::numeric_limits<qint32>::min()) &&
+           number <= double(std::numeric_limits<qint32>::max());
+}
 
 QString keyText(const QVariant &v)
 {
@@ -53,8 +61,12 @@ TZZGSAddForm::TZZGSAddForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui
     // The base dialog's footer is hidden; its OK, used by automation, is the dialog's OK.
     if (BBtnOK) connect(BBtnOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    setClientSize(336, 188);
+    // Typing is not limited by the box: every digit the user types stays, and OK checks the range.
+    Edt_BH->setRange(-1e300, 1e300);
+
     FormCreate();
+    // After the head and foot panels are hidden, so that the size is not the one they needed.
+    setClientSize(336, 188);
 }
 
 TZZGSAddForm::~TZZGSAddForm()
@@ -83,7 +95,15 @@ bool AddZZGSFormula(QVariantList &key, const QString &typeCode)
     TZZGSAddForm dialog;
     dialog.PzlxComboBox->SetValue(typeCode);
     while (!inserted && qnlib::showModal(dialog) == QDialog::Accepted) {
-        key[1] = std::trunc(dialog.Edt_BH->value());
+        const double number = std::trunc(dialog.Edt_BH->value());
+        if (!fitsHostInteger(number)) {
+            qnlib::qnMsgBox(QStringLiteral("转账公式编号必须是 %1 到 %2 之间的整数。")
+                                .arg(std::numeric_limits<qint32>::min())
+                                .arg(std::numeric_limits<qint32>::max()),
+                            QStringLiteral("提示"), 48);
+            continue;
+        }
+        key[1] = number;
         key[2] = dialog.PzlxComboBox->Value();
         QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Pzlx=\"%3\"/>")
                             .arg(qnfa::xmlAttrEscape(keyText(key[0])), keyText(key[1]),

@@ -73,8 +73,9 @@ TZZGSConditionForm::TZZGSConditionForm(QWidget *parent)
     // The base dialog's footer is hidden; its OK, used by automation, does what RzBitBtn1 does.
     if (BBtnOK) connect(BBtnOK, &QPushButton::clicked, this, &TZZGSConditionForm::RzBitBtn1Click);
 
-    setClientSize(387, 274);
     FormCreate();
+    // After the head and foot panels are hidden, so that the size is not the one they needed.
+    setClientSize(387, 274);
 }
 
 TZZGSConditionForm::~TZZGSConditionForm()

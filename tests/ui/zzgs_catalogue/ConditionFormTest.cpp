@@ -96,3 +96,12 @@ TEST_F(ConditionForm, AFailedReadShowsNoDialogAndCancelWritesNothing)
     EXPECT_TRUE(host.callsTo(Edit).isEmpty());
     EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("ZZGSConditionForm")});
 }
+
+TEST_F(ConditionForm, ClientAreaIsItsDesignSizeWithoutTheHiddenPanels)
+{
+    host.reply(Get, 0, conditionXml({}, {}));
+    QSize size;
+    modal.cancel([&](QDialog &d) { size = d.size(); });
+    EXPECT_FALSE(EditZZGSPzCondition(1, 101, 1));
+    EXPECT_EQ(size, QSize(387, 274));
+}

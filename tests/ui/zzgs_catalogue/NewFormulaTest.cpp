@@ -13,6 +13,7 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace zzgsui;
 
@@ -73,6 +74,63 @@ TEST_F(NewFormula, TheRequestEscapesTheDescriptionAndSendsAWholeNumber)
         EXPECT_EQ(key.at(2).toString(), c.type);
     }
     EXPECT_EQ(boxes.count(), 0);
+}
+
+// Every digit typed stays in the box; numbers the host's 32-bit integer holds are sent, the rest are
+// refused with a message and the dialog comes back.
+TEST_F(NewFormula, TheNumberTakesTheHostsWholeIntegerRange)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *sent; // nullptr: refused
+    };
+    const QList<Case> cases{{"1234567890", "1234567890"},   {"2147483647", "2147483647"},
+                            {"-2147483648", "-2147483648"}, {"2147483648", nullptr},
+                            {"-2147483649", nullptr},       {"99999999999999999999", nullptr}};
+    const QString range = QStringLiteral("转账公式编号必须是 -2147483648 到 2147483647 之间的整数。");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes.clear();
+        const qsizetype inserts = host.callsTo(Insert).size();
+        QString shown;
+        modal.accept([&](QDialog &d) {
+            auto *edit = d.findChild<QDoubleSpinBox *>(QStringLiteral("Edt_BH"));
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+            shown = edit->text();
+        });
+        if (c.sent) {
+            host.reply(Insert, 1);
+        } else {
+            modal.cancel(); // the dialog is back after the message
+        }
+        QVariantList key{QStringLiteral("1"), QVariant(), QVariant()};
+        EXPECT_EQ(AddZZGSFormula(key, QStringLiteral("99")), c.sent != nullptr);
+        EXPECT_EQ(shown, QString::fromLatin1(c.typed)) << "no digit is dropped while typing";
+        if (c.sent) {
+            EXPECT_EQ(host.lastParam(Insert),
+                      QStringLiteral("<Param FundID=\"1\" ItemID=\"%1\" Pzlx=\"99\" vc_sm=\"\"/>")
+                          .arg(QString::fromLatin1(c.sent)));
+            EXPECT_EQ(boxes.count(), 0);
+        } else {
+            EXPECT_EQ(host.callsTo(Insert).size(), inserts);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().text, range);
+            EXPECT_EQ(boxes.last().caption, QStringLiteral("提示"));
+            EXPECT_EQ(boxes.last().flags, 48);
+        }
+    }
+}
+
+TEST_F(NewFormula, ClientAreaIsItsDesignSizeWithoutTheHiddenPanels)
+{
+    QSize size;
+    modal.cancel([&](QDialog &d) { size = d.size(); });
+    QVariantList key{QStringLiteral("1"), QVariant(), QVariant()};
+    EXPECT_FALSE(AddZZGSFormula(key, QStringLiteral("99")));
+    EXPECT_EQ(size, QSize(336, 188));
 }
 
 TEST_F(NewFormula, ARefusedInsertShowsTheDialogAgainWithTheSameEntries)
