@@ -88,7 +88,8 @@ DBGridColumnEh *TBaseListFrame::FindColumn(const QString &FieldName, bool Create
 
 QStringList TBaseListFrame::SplitColumnLayout(const QString &Layout)
 {
-    QString text = Layout;
+    // A NUL character ends the text.
+    QString text = Layout.left(Layout.indexOf(QChar(0)));
     for (QChar &ch : text)
         if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = QChar(ch.unicode() - 'a' + 'A');
     const QChar sep = text.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');

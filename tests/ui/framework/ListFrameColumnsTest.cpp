@@ -72,6 +72,11 @@ TEST(ColumnLayout, Grammar)
         {"Index=-1", Layout{}},
         {"Index=2", with([](Layout &l) { l.index = 2; })},
         {"Unknown=1;Title=好", with([](Layout &l) { l.title = "好"; })},
+        // ␀ stands for a NUL character, where the layout string ends.
+        {"Width=30␀;Title=x", with([](Layout &l) { l.width = 30; })},
+        {"Title=ab␀cd;Width=5", with([](Layout &l) { l.title = "AB"; })},
+        {"␀Width=5", Layout{}},
+        {"\"Title=a␀b\";Width=5", with([](Layout &l) { l.title = "A"; })},
     };
     for (const Case &c : cases) {
         DBGridEh grid;
@@ -79,7 +84,7 @@ TEST(ColumnLayout, Grammar)
         DBGridColumnEh *col = grid.addColumn("b", "t");
         grid.addColumn("c");
         DBGridColumnEh *a = grid.column(0) == col ? grid.column(1) : grid.column(0);
-        TBaseListFrame::ApplyColumnLayout(col, QString::fromUtf8(c.layout));
+        TBaseListFrame::ApplyColumnLayout(col, QString::fromUtf8(c.layout).replace(QChar(0x2400), QChar(0)));
         EXPECT_EQ(read(col), c.expected) << c.layout;
         // The layout touches its own column only (an index moves it, and with it the others).
         for (DBGridColumnEh *other : grid.columns()) {
