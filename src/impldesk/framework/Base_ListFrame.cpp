@@ -312,8 +312,9 @@ void TBaseListFrame::DBGridEh1KeyDown(QKeyEvent *event, bool &handled)
     const QString field = DBGridEh1->selectedField();
     qnfa::DataSet *ds = DBGridEh1->dataSet();
     if (field.isEmpty() || !hasRows(ds)) return;
-    if (DBGridColumnEh *c = DBGridEh1->findColumn(field))
-        QApplication::clipboard()->setText(c->displayText(ds->recNo()));
+    // What the cell shows; a column that shows no field's text (check boxes) leaves the clipboard.
+    const QString text = CellText(DBGridEh1->findColumn(field), ds->recNo());
+    if (!text.isNull()) QApplication::clipboard()->setText(text);
 }
 
 void TBaseListFrame::SetZOrder(bool TopMost)

@@ -214,6 +214,9 @@ protected:
     bool NeedsRecordsetKeys() const;
     void PruneSelection();
     void ChangeFrozenCols(int delta);
+    // The text a cell of the column shows for a view position (the serial number in the serial
+    // column); null when the column shows no text of a field.
+    QString CellText(DBGridColumnEh *Column, int recNo) const;
     void runNodeAction(const TEditNodeEvent &event, bool firstSelectedOnly, bool reload);
     // Find's last step: removes the rows that failed a condition (view positions, ascending) from
     // the dataset only; the host keeps them and the next reload brings them back.

@@ -70,6 +70,20 @@ void TBaseListFrame::DBGridEh1GetCellParams(QObject *Sender, DBGridColumnEh *Col
     }
 }
 
+QString TBaseListFrame::CellText(DBGridColumnEh *Column, int recNo) const
+{
+    if (!Column) return {};
+    QString text;
+    if (Column->fieldName() == QLatin1String("_SerialNO"))
+        text = recNo > 0 ? QString::number(recNo) : QString();
+    else if (Column->fieldIndex() >= 0)
+        text = Column->displayText(recNo);
+    else
+        return {};
+    if (text.isNull()) text = QLatin1String(""); // an empty cell: empty, not null
+    return text;
+}
+
 void TBaseListFrame::DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, const QRect &Rect,
                                              int DataCol, DBGridColumnEh *Column, GridDrawState State)
 {
@@ -99,11 +113,7 @@ void TBaseListFrame::DBGridEh1DrawColumnCell(QObject *Sender, QPainter &Canvas, 
         return;
     }
 
-    QString text;
-    if (serial)
-        text = recNo > 0 ? QString::number(recNo) : QString();
-    else
-        text = Column->displayText(recNo);
+    const QString text = CellText(Column, recNo);
     Canvas.fillRect(Rect, brush);
     if (text.isEmpty()) return;
     int flags = int(Column->alignment() & Qt::AlignHorizontal_Mask);

@@ -151,16 +151,30 @@ TEST_F(ListFrameTest, OpenNodeShowsTheViewActionAndDoubleClickOpens)
     EXPECT_EQ(refreshes, before) << "viewing does not reload";
 }
 
-TEST_F(ListFrameTest, CtrlCCopiesTheDisplayedTextOfTheSelectedField)
+// Ctrl+C copies what the current cell shows; a column that shows no field's text (here one whose
+// field the data lacks) leaves the clipboard as it was.
+TEST_F(ListFrameTest, CtrlCCopiesWhatTheSelectedCellShows)
 {
     grid->column(1)->setKeyList({"0", "1", "2"});
     grid->column(1)->setPickList({"零类", "一类", "二类"});
+    grid->addColumn(QStringLiteral("VC_NONE"), QStringLiteral("无字段"), 40);
+    frame->SetbShowSerialNO(true);
     load();
-    ds()->setRecNo(2);
-    grid->setSelectedField(QStringLiteral("VC_TYPE"));
-    QApplication::clipboard()->clear();
-    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("二类"));
+    struct Case
+    {
+        const char *field;
+        QString copied;
+    };
+    for (const Case &c : {Case{"VC_TYPE", QStringLiteral("二类")}, Case{"_SerialNO", QStringLiteral("2")},
+                          Case{"VC_NONE", QStringLiteral("前一次复制")}}) {
+        SCOPED_TRACE(c.field);
+        ds()->setRecNo(2);
+        grid->setSelectedField(QString::fromLatin1(c.field));
+        ASSERT_EQ(grid->selectedField(), QString::fromLatin1(c.field));
+        QApplication::clipboard()->setText(QStringLiteral("前一次复制"));
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copied);
+    }
 }
 
 TEST_F(ListFrameTest, CloseClosesTheContainingWindow)
