@@ -210,7 +210,7 @@ void TBaseListFrame::runNodeAction(const TEditNodeEvent &event, bool firstSelect
 {
     if (!event) return;
     const QVariant key = NodeIDForAction(firstSelectedOnly);
-    if (!key.isValid()) return;
+    if (!key.isValid() || !KeyFieldsPresent()) return;
     const bool result = event(key);
     if (reload && result) RefreshData(key);
 }

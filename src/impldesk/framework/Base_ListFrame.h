@@ -212,6 +212,9 @@ protected:
     // the current row's (acOpen/acEdit fall back to the current row when nothing is selected).
     QVariant NodeIDForAction(bool firstSelectedOnly) const;
     bool NeedsRecordsetKeys() const;
+    // False, after telling the user, when the dataset lacks a key field of LookField: the node
+    // events are not run with a key that holds a null in its place.
+    bool KeyFieldsPresent() const;
     void PruneSelection();
     void ChangeFrozenCols(int delta);
     // The text a cell of the column shows for a view position (the serial number in the serial

@@ -5,6 +5,7 @@
 #include "data/DataSource.h"
 
 #include <qnlib/Qnobjutils.h>
+#include <qnlib/Qnwinutils.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -48,6 +49,20 @@ QVariant TBaseListFrame::ReadNodeID(int recNo) const
     for (const QString &name : FKeyFields)
         key.append(read(name));
     return key;
+}
+
+bool TBaseListFrame::KeyFieldsPresent() const
+{
+    qnfa::DataSet *ds = dataSet();
+    if (!ds) return true;
+    for (const QString &name : FKeyFields) {
+        if (ds->fieldIndex(name) >= 0) continue;
+        const QString dataSetName = ds->objectName().isEmpty() ? QStringLiteral("数据集") : ds->objectName();
+        qnlib::qnMsgBox(QStringLiteral("%1: 找不到字段“%2”。").arg(dataSetName, name), QStringLiteral("提示"),
+                        qnlib::MB_ICONSTOP);
+        return false;
+    }
+    return true;
 }
 
 QVariant TBaseListFrame::GetCurrentNodeID() const

@@ -2,6 +2,7 @@
 // precedence of the frame brought to the front.
 #include "ListFrameFixture.h"
 
+#include "support/MsgBoxRecorder.h"
 #include "widgets/IconList.h"
 #include "widgets/PopupMenu.h"
 
@@ -215,6 +216,38 @@ TEST(ListFrameZOrder, FrameBroughtToTheFrontAnswersTheCommonShortcuts)
     QTest::keyClick(&form, Qt::Key_F5);
     EXPECT_EQ(refreshedFirst, 1);
     EXPECT_EQ(refreshedSecond, 1);
+}
+
+// A key field the data lacks is the dataset's error, told to the user; no hook sees a key with a
+// null in that field's place.
+TEST_F(ListFrameTest, AKeyFieldTheDataLacksIsReportedAndNoHookRuns)
+{
+    testsupport::MsgBoxRecorder boxes;
+    QList<QVariant> edited;
+    frame->setOnEditNode([&](const QVariant &key) {
+        edited << key;
+        return false;
+    });
+    frame->setOnDelNode([&](const QVariant &key) {
+        edited << key;
+        return false;
+    });
+    load(QStringLiteral("L_ZTBH;L_BH;VC_MISSING"));
+    ds()->setObjectName(QStringLiteral("ADODataSet1"));
+    for (QAction *action : {frame->acEdit, frame->acDel}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        boxes.clear();
+        run(action);
+        EXPECT_TRUE(edited.isEmpty());
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().text, QStringLiteral("ADODataSet1: 找不到字段“VC_MISSING”。"));
+        EXPECT_EQ(boxes.last().flags, 16);
+    }
+    frame->SetLookField(QStringLiteral("L_ZTBH;L_BH;VC_TYPE"));
+    boxes.clear();
+    run(frame->acEdit);
+    EXPECT_EQ(edited.size(), 1);
+    EXPECT_EQ(boxes.count(), 0);
 }
 
 TEST_F(ListFrameTest, KeysReachTheOwnersHooksFromTheGrid)
