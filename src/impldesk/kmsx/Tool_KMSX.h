@@ -48,7 +48,7 @@ public:
     struct SaveDialogSettings
     {
         QString FileName;
-        QString Filter = QStringLiteral("*.sql (*.sql)");
+        QString Filter = QStringLiteral("*.sql"); // one entry, reading as its pattern
         QString DefaultExt = QStringLiteral("sql");
     } SaveDialog1;
 

@@ -354,7 +354,7 @@ TEST_F(KmsxExports, ScriptButtonWritesTheBookAndComesBackToTheRow)
     host.reply(QStringLiteral("Account_QN_GetRawData"), 0, accountXml(raw));
     host.reply(QStringLiteral("Account_QN_GetData"), 0, accountXml(sampleRows()));
     w->ToolButton10->click();
-    EXPECT_EQ(asked, (QStringList{"9999_taccount_qn", "*.sql (*.sql)", "sql"}));
+    EXPECT_EQ(asked, (QStringList{"9999_taccount_qn", "*.sql", "sql"}));
     EXPECT_EQ(host.lastParam("Account_QN_GetRawData"), QStringLiteral("<Param ztbh=\"9999\"/>"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

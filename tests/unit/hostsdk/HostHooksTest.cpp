@@ -3,9 +3,13 @@
 
 #include <qnlib/HostHooks.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest-spi.h>
@@ -159,6 +163,26 @@ TEST(SaveFileHook, HandlerAnswersWithTheArguments)
     qnlib::setSaveFileHandler(
         [](QWidget *, const QString &, const QString &, const QString &) { return QString(); });
     EXPECT_TRUE(qnlib::getSaveFileName(nullptr, "a.sql", "", "").isEmpty());
+    testsupport::installSafetyNets();
+}
+// Without a handler the real save dialog shows the filter as given: a pattern alone reads as itself.
+TEST(SaveFileHook, TheRealDialogShowsAPatternFilterAsItIs)
+{
+    qnlib::setSaveFileHandler({});
+    QString filterShown, suffix;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            filterShown = types->currentText();
+        suffix = dialog->defaultSuffix();
+        dialog->reject();
+    });
+    EXPECT_TRUE(qnlib::getSaveFileName(nullptr, QStringLiteral("1_taccount_qn"), QStringLiteral("*.sql"),
+                                       QStringLiteral("sql"))
+                    .isEmpty());
+    EXPECT_EQ(filterShown, QStringLiteral("*.sql"));
+    EXPECT_EQ(suffix, QStringLiteral("sql"));
     testsupport::installSafetyNets();
 }
 } // namespace
