@@ -227,6 +227,15 @@ public:
                                                      DBGridColumnEh *column, GridDrawState state)>;
     void setOnDrawColumnCell(DrawColumnCellHandler h) { m_onDrawCell = std::move(h); }
     const DrawColumnCellHandler &onDrawColumnCell() const { return m_onDrawCell; }
+    // The indicator cell of a data row runs the same hook after its own drawing, with no column
+    // (dataCol -1).
+    // Rows an owner paints as one band across the grid: their cells draw no vertical lines, so
+    // no column border (the frozen one neither) crosses the band.
+    using BandRowHandler = std::function<bool(int recNo)>;
+    void setOnBandRow(BandRowHandler h) { m_onBandRow = std::move(h); }
+    // Where the grid's left edge (inside its frame: the indicator's left) lies, in the coordinates
+    // of the cell being painted. Hooks that paint at fixed grid positions add it.
+    int drawingLeft() const { return m_drawingLeft; }
 
     // The row being painted while the hooks run (1-based view position); the dataset's cursor does
     // not move for painting. Outside painting: the current record number.
@@ -298,6 +307,7 @@ private:
     void updateFrozenGeometry();
     void paintDataCell(QPainter &painter, const QRect &rect, int recNo, int col, bool selected,
                        bool focused) const;
+    int leftEdgeIn(const QWidget *widget) const; // the grid's left edge in the widget's coordinates
     void toggleCheckCell(int recNo, int col);
     void onSectionResized(int logical, int newSize);
     void drawSingleLine(QPainter &painter, const QRect &r, Qt::Alignment align, const QString &text,
@@ -313,7 +323,9 @@ private:
     QList<DBGridColumnEh *> m_columns;
     CellParamsHandler m_onCellParams;
     DrawColumnCellHandler m_onDrawCell;
+    BandRowHandler m_onBandRow;
     mutable int m_drawingRecNo = -1;
+    mutable int m_drawingLeft = 0;
     bool m_readOnly = false;
     int m_frozenCols = 0;
     bool m_titleButtons = false;

@@ -123,6 +123,8 @@ void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
                            const QModelIndex &index) const
 {
     const bool focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        m_grid->m_drawingLeft = m_grid->leftEdgeIn(view->viewport());
     m_grid->paintDataCell(*painter, option.rect, index.row() + 1, index.column(),
                           option.state & QStyle::State_Selected, focused);
 }

@@ -93,7 +93,8 @@ void DBGridEh::paintDataCell(QPainter &painter, const QRect &rect, int recNo, in
         painter.restore();
     }
     if (m_lines) {
-        painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), m_lineColor);
+        if (!m_onBandRow || !m_onBandRow(recNo))
+            painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), m_lineColor);
         painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), m_lineColor);
     }
     if ((state & gdFocused) && !m_rowSelect) {
@@ -313,7 +314,8 @@ void DBGridIndicator::paintSection(QPainter *painter, const QRect &rect, int log
     painter->save();
     drawFixedCell(*painter, rect, m_grid->fixedColor(), m_grid->flat());
     qnfa::DataSet *ds = m_grid->dataSet();
-    if (ds && ds->isOpen() && ds->recNo() == logicalIndex + 1) {
+    const bool current = ds && ds->isOpen() && ds->recNo() == logicalIndex + 1;
+    if (current) {
         const QPoint c = rect.center();
         QPolygon tri;
         tri << QPoint(c.x() - 2, c.y() - 4) << QPoint(c.x() - 2, c.y() + 4) << QPoint(c.x() + 2, c.y());
@@ -322,4 +324,22 @@ void DBGridIndicator::paintSection(QPainter *painter, const QRect &rect, int log
         painter->drawPolygon(tri);
     }
     painter->restore();
+    const int recNo = logicalIndex + 1;
+    if (!m_grid->m_onDrawCell || !ds || !ds->isOpen() || recNo > ds->recordCount()) return;
+    painter->save();
+    painter->setBrush(m_grid->fixedColor());
+    painter->setPen(m_grid->palette().color(QPalette::WindowText));
+    painter->setFont(m_grid->font());
+    m_grid->m_drawingRecNo = recNo;
+    m_grid->m_drawingLeft = m_grid->leftEdgeIn(viewport());
+    GridDrawState state;
+    if (current) state |= gdCurrentRow | gdSelected;
+    m_grid->m_onDrawCell(*painter, rect, -1, nullptr, state);
+    m_grid->m_drawingRecNo = -1;
+    painter->restore();
+}
+
+int DBGridEh::leftEdgeIn(const QWidget *widget) const
+{
+    return contentsRect().left() - widget->mapTo(this, QPoint(0, 0)).x();
 }

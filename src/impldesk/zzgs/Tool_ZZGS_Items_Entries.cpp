@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QPainter>
 #include <QSet>
 #include <QTimer>
@@ -77,8 +78,10 @@ void TZZGSItemsForm::setupItemsList()
     grid->setOnDrawColumnCell(
         [this](QPainter &painter, const QRect &rect, int dataCol, DBGridColumnEh *column,
                GridDrawState state) { DBGrid_ItemsDrawColumnCell(painter, rect, dataCol, column, state); });
+    grid->setOnBandRow([this](int recNo) { return isHeaderRow(recNo); });
     // A voucher's condition is fetched once per paint event of the grid (and of its frozen part).
     grid->viewport()->installEventFilter(this);
+    grid->verticalHeader()->viewport()->installEventFilter(this);
     if (QTableView *frozen = grid->frozenView()) frozen->viewport()->installEventFilter(this);
 
     m_items = new qnfa::DataSet(grid);
@@ -312,22 +315,27 @@ void TZZGSItemsForm::DBGrid_ItemsDrawColumnCell(QPainter &Canvas, const QRect &R
     Canvas.save();
     const QBrush brush(qnPubUtils::MarkColor());
     Canvas.setPen(grid->palette().color(QPalette::WindowText));
-    if (Column) {
-        const int pzh = grid->drawingValue(QStringLiteral("l_pzh")).toInt();
-        const PzCondition cond = GetPzCondition(pzh);
-        const QString text = PzHeaderText(pzh, cond.sm, cond.condition);
-        // The text runs across the whole row, whatever the column borders.
-        const QRect strip(0, Rect.top(), kHeaderTextRight, Rect.height());
-        Canvas.setClipRect(strip, Qt::IntersectClip);
+    // The indicator cell (no column) is filled as well; the text that starts over it is painted
+    // there too, since the indicator is a part of the grid of its own.
+    if (!Column) Canvas.fillRect(Rect.adjusted(-1, 0, 0, 0), brush);
+    const int pzh = grid->drawingValue(QStringLiteral("l_pzh")).toInt();
+    const PzCondition cond = GetPzCondition(pzh);
+    const QString text = PzHeaderText(pzh, cond.sm, cond.condition);
+    // The band and its text lie at fixed places of the grid, from its left edge (the indicator's
+    // left) to 1028, whatever the column borders, frozen columns or sideways scrolling: each part
+    // of the grid paints its share of the same band.
+    const int left = grid->drawingLeft();
+    const QRect strip(left, Rect.top(), kHeaderTextRight, Rect.height());
+    Canvas.setClipRect(strip, Qt::IntersectClip);
+    if (Column)
         Canvas.fillRect(strip, brush);
-        const QFontMetrics fm(Canvas.font());
-        const int textHeight = fm.height();
-        const int y = Rect.top() + (Rect.height() - textHeight) / 2;
-        Canvas.drawText(QRect(2, y, kHeaderTextRight - 2, textHeight),
-                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
-    } else {
-        Canvas.fillRect(Rect.adjusted(-1, 0, 0, 0), brush);
-    }
+    else
+        Canvas.setClipRect(Rect, Qt::IntersectClip);
+    const QFontMetrics fm(Canvas.font());
+    const int textHeight = fm.height();
+    const int y = (Rect.top() + Rect.top() + Rect.height() - textHeight) / 2;
+    Canvas.drawText(QRect(left + 2, y, kHeaderTextRight - 2, textHeight),
+                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     Canvas.restore();
 }
 

@@ -5,6 +5,7 @@
 #include "framework/Base_ListFrame.h"
 #include "qnPubUtils.h"
 #include "widgets/ActionList.h"
+#include "widgets/DBGridEh.h"
 #include "widgets/PopupMenu.h"
 #include "zzgs/Tool_ZZGS_Items.h"
 
@@ -17,6 +18,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
+#include <qnlib/Application.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace zzgseditor;
 
@@ -384,6 +392,71 @@ TEST_F(ZzgsEntriesList, HeaderRowsFetchTheirTextsAtEveryPaintAndAFailureIsToldOn
     EXPECT_EQ(boxes.last().text, QStringLiteral("条件表不存在"));
     EXPECT_EQ(boxes.last().caption, QStringLiteral("提示"));
     form->hide();
+}
+
+// A header row is one band from the grid's left edge: the indicator cell is filled, the text
+// starts two pixels from the edge (over the indicator) and no column border, the frozen columns'
+// neither, crosses it.
+TEST_F(ZzgsEntriesList, HeaderRowsPaintOneBandFromTheGridsLeftEdge)
+{
+    // The host's mark colour, written into the shared colour block as a host does (0x00BBGGRR).
+    const qintptr handle = qnlib::Application::instance()->handle();
+    qnPubUtils::MapColourBlock(handle);
+    const QByteArray name = '/' + qnPubUtils::ColourBlockName(handle).toUtf8();
+    const int fd = ::shm_open(name.constData(), O_RDWR, 0);
+    ASSERT_GE(fd, 0);
+    auto *block =
+        static_cast<unsigned char *>(::mmap(nullptr, 352, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ::close(fd);
+    ASSERT_NE(block, MAP_FAILED);
+    const quint32 yellow = 0x00C0F0FF,
+                  before = *reinterpret_cast<quint32 *>(block + qnPubUtils::MarkColorOffset);
+    std::memcpy(block + qnPubUtils::MarkColorOffset, &yellow, 4);
+
+    auto form = openForm(fourEntries());
+    form->resize(1000, 725);
+    form->show();
+    host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, conditionXml(QStringLiteral("说明"), {}))
+        .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
+    DBGridEh *grid = form->lst_items->DBGridEh1;
+    ASSERT_TRUE(grid->indicator());
+    ASSERT_EQ(grid->frozenCols(), 2);
+    const QImage img = grid->grab().toImage();
+    const QColor mark = qnPubUtils::MarkColor();
+    ASSERT_NE(mark, grid->fixedColor());
+    const QRect first = grid->cellRect(1, 1); // the first column of header row 1
+    const QRect frozenLast = grid->cellRect(2, 1);
+    ASSERT_FALSE(first.isEmpty());
+    const int left = grid->contentsRect().left();
+    const int top = first.top() + 1, bottom = first.bottom() - 1; // inside the row's lines
+    int markInIndicator = 0, textInIndicator = 0, fixedInIndicator = 0;
+    for (int x = left; x < first.left(); ++x) {
+        for (int y = top; y <= bottom; ++y) {
+            const QColor c = img.pixelColor(x, y);
+            if (c == mark)
+                ++markInIndicator;
+            else if (c == grid->fixedColor())
+                ++fixedInIndicator;
+            else
+                ++textInIndicator;
+        }
+    }
+    EXPECT_GT(markInIndicator, 0) << "the indicator cell is filled";
+    EXPECT_EQ(fixedInIndicator, 0) << "no part of it keeps the indicator's colour";
+    EXPECT_GT(textInIndicator, 0) << "the text starts over the indicator";
+    for (int x = left; x < left + 2; ++x)
+        for (int y = top; y <= bottom; ++y)
+            EXPECT_EQ(img.pixelColor(x, y), mark) << x << "," << y << ": the text starts at x = 2";
+    int lines = 0;
+    for (int y = top; y <= bottom; ++y)
+        if (img.pixelColor(frozenLast.right(), y) == grid->lineColor()) ++lines;
+    EXPECT_EQ(lines, 0) << "the frozen border does not cross the band";
+    // An entry row keeps its lines.
+    const QRect entry = grid->cellRect(2, 2);
+    EXPECT_EQ(img.pixelColor(entry.right(), entry.center().y()), grid->lineColor());
+    form->hide();
+    std::memcpy(block + qnPubUtils::MarkColorOffset, &before, 4);
+    ::munmap(block, 352);
 }
 
 TEST_F(ZzgsEntriesList, DynamicEntriesAreTealAndOthersBlack)
