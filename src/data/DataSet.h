@@ -12,7 +12,7 @@ namespace qnfa {
 
 class DataSetPrivate;
 
-// A cursor over a recordset with the client-side features the windows use (what TADODataSet gives):
+// A cursor over a recordset with the client-side features the windows use:
 // a view of the recordset's rows after Filter and Sort, 1-based record numbers over that view,
 // navigation, Locate, editing, bookmarks and the events lists hook.
 // Several DataSets may share one Recordset (clone()): rows are shared, cursors, filters and sorts are not.

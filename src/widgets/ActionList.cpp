@@ -127,8 +127,9 @@ bool ActionList::execute(QAction *action)
 
 void ActionList::onTriggered(QAction *action)
 {
-    // QAction::trigger already refuses a disabled action; run the update first all the same, as
-    // the original framework does, and execute only while still enabled.
+    // QAction::trigger already refuses a disabled action; an action runs its update before it
+    // executes all the same (the data may have changed since the last idle), and executes only
+    // while still enabled.
     if (m_running) return;
     m_running = true;
     execute(action);

@@ -11,7 +11,7 @@ class QWidget;
 
 // An action list (TActionList): actions with execute and update handlers. Update handlers run when
 // the application goes idle (the event loop is about to wait) and right before an action executes,
-// so an action's enabled state follows the data the way the original framework keeps it.
+// so an action's enabled state always follows the data it acts on.
 //
 // Execution goes through the list: a triggered action (menu, tool button, shortcut, trigger())
 // first runs its update handler and then its execute handler, only while it is enabled.

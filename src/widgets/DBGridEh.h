@@ -141,8 +141,8 @@ private:
 // markers and the cell-parameter and cell-drawing hooks. The model reads the dataset's view directly:
 // nothing is kept per row and text is made only for the cells painted.
 //
-// Grid coordinates (cellAt) follow the original control: column 0 is the indicator when it is shown,
-// row 0 is the title row when titles are shown.
+// Grid coordinates (cellAt) count the fixed cells: column 0 is the indicator when it is shown, row 0
+// is the title row when titles are shown.
 class DBGridEh : public QTableView
 {
     Q_OBJECT

@@ -6,7 +6,7 @@
 
 namespace wholetext {
 namespace {
-const char *const kOriginal = "wholeText.original";
+const char *const kReceived = "wholeText.received";
 constexpr char16_t kParagraphSeparator = 0x2029;
 } // namespace
 
@@ -53,7 +53,7 @@ QString withLineBreaks(const QString &lfText, LineBreak style)
 void setWholeText(QPlainTextEdit *edit, const QString &text)
 {
     edit->setPlainText(text);
-    edit->setProperty(kOriginal, text);
+    edit->setProperty(kReceived, text);
 }
 
 namespace {
@@ -67,17 +67,17 @@ QString shownText(const QPlainTextEdit *edit)
 QString wholeText(const QPlainTextEdit *edit)
 {
     const QString shown = shownText(edit);
-    const QVariant original = edit->property(kOriginal);
-    if (!original.isValid()) return shown;
-    const QString text = original.toString();
+    const QVariant received = edit->property(kReceived);
+    if (!received.isValid()) return shown;
+    const QString text = received.toString();
     if (toLF(text) == shown) return text;
     return withLineBreaks(shown, lineBreakOf(text));
 }
 
 bool isEdited(const QPlainTextEdit *edit)
 {
-    const QVariant original = edit->property(kOriginal);
-    return !original.isValid() || toLF(original.toString()) != shownText(edit);
+    const QVariant received = edit->property(kReceived);
+    return !received.isValid() || toLF(received.toString()) != shownText(edit);
 }
 
 } // namespace wholetext

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 // back joined by LF, with U+00A0 turned into a blank; a text the host stored with CR LF or lone CR
 // line breaks, or with no-break spaces, would come back changed although nobody touched it.
 // setWholeText remembers the text as it came; wholeText gives exactly that text while the editor
-// still shows it, and otherwise the editor's text with the line-break style the original had.
+// still shows it, and otherwise the editor's text with the line-break style the text came with.
 namespace wholetext {
 
 enum class LineBreak { LF, CRLF, CR };

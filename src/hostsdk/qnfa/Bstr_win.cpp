@@ -8,7 +8,7 @@
 #pragma comment(lib, "oleaut32")
 #endif
 
-// On Windows the strings are OLE's own, so that a host written for the original can pass its BSTRs.
+// On Windows the strings are OLE's own, so that hosts written for Windows pass their BSTRs as they are.
 namespace qnfa {
 static_assert(sizeof(OLECHAR) == sizeof(char16_t));
 

@@ -28,7 +28,8 @@ std::shared_ptr<QLibrary> tryLoad(const QString &fileName)
     return lib;
 }
 
-// "qnCommon.dll" as the original names it is "qnCommon" here; QLibrary adds the platform's naming.
+// A host library asked for as "qnCommon.dll" is looked up as "qnCommon": QLibrary adds the
+// platform's own naming (libqnCommon.so, qnCommon.dll).
 QString baseName(const QString &name)
 {
 #ifndef Q_OS_WIN

@@ -21,7 +21,8 @@ Application::Application() : d(new Impl)
     d->owner->setObjectName(QStringLiteral("qnApplicationOwner"));
     d->owner->setAttribute(Qt::WA_DontShowOnScreen);
 #ifdef Q_OS_WIN
-    // As the original host: the application window's handle.
+    // The owner window's handle: hosts written for Windows name the colour block after the
+    // handle of their application window.
     d->handle = qintptr(d->owner->winId());
 #else
     // No window handles to speak of here: the process id is positive, stable for the life of the

@@ -83,7 +83,7 @@ protected:
         frame->RefreshList();
     }
     qnfa::DataSet *ds() const { return frame->dataSet(); }
-    // Executes an action as the framework does: its update handler first, then its handler.
+    // Executes an action as its action list does: its update handler first, then its handler.
     bool run(QAction *action) { return frame->ActionList1->execute(action); }
     int indexOfNumber(int number) const
     {

@@ -110,7 +110,7 @@ TEST(DataSetEdit, CancelDropsAnEditOrTheAppendedRow)
     EXPECT_EQ(ds.recordCount(), 4);
     EXPECT_EQ(ds.recNo(), 4);
 
-    // Moving away posts, as the VCL does.
+    // Moving to another record posts the pending edit.
     ds.first();
     ds.setFieldValue("VC_CODE", QStringLiteral("kept"));
     EXPECT_EQ(ds.state(), DataSet::Edit);

@@ -185,7 +185,7 @@ TEST_F(DataSetTest, CloneSharesRowsWithItsOwnCursorFilterAndSort)
     c->setSort("L_HH DESC");
     EXPECT_EQ(ds.recNo(), 2);
     EXPECT_EQ(ds.fieldText("L_HH"), "2");
-    // An edit through the clone is seen through the original (same rows).
+    // An edit through the clone is seen through the dataset it was cloned from (same rows).
     c->first();
     ASSERT_TRUE(c->setFieldValue("VC_NAME", QStringLiteral("改名")));
     c->post();
