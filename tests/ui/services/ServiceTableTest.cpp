@@ -289,6 +289,26 @@ const Row Rows[] = {
          t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
              .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
          t.host.replyEx(-1, {}, error);
+         t.host.replyEx(1); // the stored row written back as read: the delete is allowed
+         t.modal.accept([](QDialog &d) {
+             d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->setText(QStringLiteral("改过的"));
+         });
+         QString kept;
+         t.modal.cancel(
+             [&](QDialog &d) { kept = d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->text(); });
+         EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{7, 3, QStringLiteral("02")}));
+         EXPECT_EQ(kept, QStringLiteral("改过的")) << "the window stays open with the user's texts";
+     }},
+    {"Editor_SaveDelete", "", Overload::Ex, "删除转账公式记录", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(kZzgs, 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, zzgseditor::linksXml({}));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
+                      zzgseditor::itemsXml(ServiceRefusal::entries()));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
+             .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
+         t.host.replyEx(-1, {}, error);
+         t.host.replyEx(-1, {}, error); // the stored row written back as read: the delete is refused
          t.modal.accept([](QDialog &d) {
              d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->setText(QStringLiteral("改过的"));
          });
