@@ -187,7 +187,7 @@ TEST_F(KmsxJourney, EditAndNewWriteToTheHost)
 
 TEST_F(KmsxJourney, ScriptRecreatesTheBookExactly)
 {
-    // Names with quotes and characters outside GBK, a null settlement speed, a short position.
+    // Names with quotes and characters outside code page 936, a null settlement speed, a short position.
     QSqlQuery q(provider.db());
     ASSERT_TRUE(q.exec(QStringLiteral(
         "UPDATE taccount_qn SET VC_NAME_QN = 'O''Neil''s 基金 ''引号'' 㐀𠮷€', L_DKFX = -1, L_QSSD = NULL "

@@ -58,7 +58,7 @@ TEST(KmsxScript, ValuesFollowTheQuotingAndNullRules)
     {
         const char *what;
         QHash<QString, QVariant> changes;
-        const char *expectedPart; // must occur in the values line (GB18030)
+        const char *expectedPart; // must occur in the values line (ANSI bytes)
     };
     const QList<Case> cases = {
         {"quote doubled", {{"VC_NAME_QN", "O'Neil's 基金"}}, "'O''Neil''s 基金'"},
