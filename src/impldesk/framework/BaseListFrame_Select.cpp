@@ -4,6 +4,7 @@
 #include "qnPubUtils.h"
 #include "widgets/CurrencyEdit.h"
 
+#include <qnlib/Application.h>
 #include <qnlib/Qncalendar.h>
 #include <qnlib/Qnctrls.h>
 #include <qnlib/Qndateutils.h>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -184,9 +186,22 @@ void TSelectForm::ToolButton1Click()
     if (RowCount >= MaxRows) ToolButton1->setEnabled(false);
 }
 
+void TSelectForm::centreOnScreen()
+{
+    QWidget *main = qnlib::Application::instance() ? qnlib::Application::instance()->mainWindow() : nullptr;
+    QScreen *s = main && main->isVisible() ? main->screen() : screen();
+    if (!s) return;
+    QRect r = frameGeometry();
+    r.moveCenter(s->geometry().center());
+    move(r.topLeft());
+}
+
 void TSelectForm::FormShow()
 {
     TBaseDialogForm::FormShow();
+    // Unlike the other dialogs, the filter dialog stands in the middle of the screen; the rows
+    // restored below grow it around that middle.
+    centreOnScreen();
     if (!configFileExists()) return;
     qnlib::TqnIniFile ini(qnlib::IniFilename());
     const int count = ini.ReadInteger(kSection, QStringLiteral("iCount"), 0);

@@ -68,6 +68,7 @@ public:
     static QString plainNumber(double value);
 
 private:
+    void centreOnScreen(); // the screen of the host's main window
     void showRow(int n);
     void grow();
 

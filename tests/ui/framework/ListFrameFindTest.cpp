@@ -11,6 +11,7 @@
 #include "widgets/CurrencyEdit.h"
 
 #include <qnfa/Qnwaitform.h>
+#include <qnlib/Application.h>
 #include <qnlib/Qncalendar.h>
 #include <qnlib/Qnctrls.h>
 #include <qnlib/Qniniutils.h>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -374,9 +376,18 @@ TEST_F(ListFrameFindTest, TenRowsAtMost)
     frame->ActionList1->execute(frame->acFind);
 
     writeIni("");
+    // The host's main window off the middle of the screen: the filter dialog still stands in the
+    // middle of the screen, not of the main window.
+    QWidget main;
+    main.setGeometry(0, 0, 300, 200);
+    main.show();
+    qnlib::Application::instance()->setMainWindow(&main);
     script.then([](QDialog &d) {
         TSelectForm &f = selectForm(d);
         EXPECT_EQ(f.RowCount, 1);
+        const QPoint middle = f.screen()->geometry().center();
+        EXPECT_LE((f.frameGeometry().center() - middle).manhattanLength(), 2)
+            << "centred on the screen " << middle.x() << "," << middle.y();
         const int top = f.y(), height = f.height();
         for (int i = 0; i < 9; ++i)
             f.ToolButton1->click();
@@ -391,6 +402,7 @@ TEST_F(ListFrameFindTest, TenRowsAtMost)
         return ModalScript::clickCancel(d);
     });
     frame->ActionList1->execute(frame->acFind);
+    qnlib::Application::instance()->setMainWindow(nullptr);
 }
 
 TEST_F(ListFrameFindTest, WithoutAConfigurationFileNothingIsRememberedAndTheFindStillWorks)
