@@ -73,6 +73,14 @@ TSelectForm::TSelectForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::
         date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         connect(m_zd[i], &QComboBox::currentIndexChanged, this,
                 [this, n] { SetupConditionRow(QString::number(n)); }); // zd<n>Change
+        // A field typed as an entry's title selects that entry, so the row is set up for the
+        // field the find will read (a text that is no title leaves the row as it is).
+        connect(m_zd[i], &QComboBox::editTextChanged, this, [box = m_zd[i]](const QString &text) {
+            const int current = box->currentIndex();
+            if (current >= 0 && box->itemText(current) == text) return;
+            const int k = box->findText(text, Qt::MatchExactly);
+            if (k >= 0) box->setCurrentIndex(k);
+        });
     }
     for (QWidget *w : PanelMiddle->findChildren<QWidget *>())
         w->setFont(dialogFont(12));

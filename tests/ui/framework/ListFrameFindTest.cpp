@@ -228,6 +228,17 @@ TEST_F(ListFrameFindTest, DialogOffersTheVisibleDataColumnsWithTheirTypes)
         EXPECT_TRUE(f.dEdit(1)->isVisibleTo(&f));
         EXPECT_TRUE(f.dEdit(1)->ShowCheckbox() && f.dEdit(1)->Checked());
         EXPECT_FALSE(f.cEdit(1)->isVisibleTo(&f));
+
+        // A field typed as its title is that field: the row is set up for it, so the editor the
+        // user fills is the one the find reads.
+        f.zd(1)->setEditText(QStringLiteral("金额"));
+        EXPECT_EQ(f.zd(1)->Value(), QStringLiteral("L_AMOUNT"));
+        EXPECT_TRUE(f.cEdit(1)->isVisibleTo(&f));
+        EXPECT_FALSE(f.Edit(1)->isVisibleTo(&f) || f.dEdit(1)->isVisibleTo(&f));
+        EXPECT_EQ(f.tj(1)->ValueAt(3), QStringLiteral("6")) << "the number conditions";
+        f.zd(1)->setEditText(QStringLiteral("金")); // no entry's title: the row stays as it was
+        EXPECT_TRUE(f.cEdit(1)->isVisibleTo(&f));
+        EXPECT_EQ(f.RowType(1), QString());
     });
     EXPECT_TRUE(frame->ActionList1->execute(frame->acFind));
     EXPECT_EQ(script.remaining(), 0);
