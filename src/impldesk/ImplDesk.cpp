@@ -1,4 +1,5 @@
 // The plug-in's entry: ShowToolsForm, and mapping the host's colour block at load and unload.
+#include "LibraryUnload.h"
 #include "kmsx/Tool_KMSX.h"
 #include "qnPubUtils.h"
 #include "zzgs/Tool_ZZGS.h"
@@ -37,10 +38,16 @@ void mapColourBlock()
     }
 }
 
+// At unload, besides the colour block: the types our windows put into Qt's type registry point
+// into this library, and the host would follow them on its next lookup by name.
 struct LibraryLifetime
 {
     LibraryLifetime() { mapColourBlock(); }
-    ~LibraryLifetime() { qnPubUtils::UnmapColourBlock(); }
+    ~LibraryLifetime()
+    {
+        libraryunload::UnregisterOwnMetaTypes();
+        qnPubUtils::UnmapColourBlock();
+    }
 };
 const LibraryLifetime s_lifetime;
 

@@ -9,29 +9,52 @@
 #include <algorithm>
 
 namespace {
-QList<ActionList *> &allLists()
-{
-    static QList<ActionList *> lists;
-    return lists;
-}
 int s_nextOrder = 0;
 int s_frontOrder = 0;
-bool s_idleConnected = false;
 bool s_refreshing = false;
 const char kListProperty[] = "_actionList";
+
+// The live lists and the idle hook. The hook sits on the host's event dispatcher but runs our
+// code: it is connected only while a list lives, and the registry takes it off when it goes with
+// this library's unload, so the host's loop never calls into a library that has left.
+struct Registry
+{
+    QList<ActionList *> lists;
+    QMetaObject::Connection idle;
+    QPointer<QAbstractEventDispatcher> dispatcher;
+
+    void disconnectIdle()
+    {
+        QObject::disconnect(idle);
+        idle = {};
+        dispatcher.clear();
+    }
+    ~Registry() { disconnectIdle(); }
+};
+Q_GLOBAL_STATIC(Registry, s_registry)
+
+// The live lists; none once the registry has gone with the library (a dialog freed at unload may
+// destroy its lists after that).
+QList<ActionList *> allLists()
+{
+    return s_registry.isDestroyed() ? QList<ActionList *>() : s_registry->lists;
+}
 } // namespace
 
 ActionList::ActionList(QWidget *owner, QObject *parent) : QObject(parent ? parent : owner), m_owner(owner)
 {
     m_order = ++s_nextOrder;
-    allLists().append(this);
+    if (!s_registry.isDestroyed()) s_registry->lists.append(this);
     connectIdle();
     if (owner) owner->installEventFilter(this);
 }
 
 ActionList::~ActionList()
 {
-    allLists().removeAll(this);
+    if (!s_registry.isDestroyed()) {
+        s_registry->lists.removeAll(this);
+        if (s_registry->lists.isEmpty()) s_registry->disconnectIdle();
+    }
     for (QAction *a : std::as_const(m_actions))
         if (a && a->property(kListProperty).value<QObject *>() == this)
             a->setProperty(kListProperty, QVariant());
@@ -39,12 +62,14 @@ ActionList::~ActionList()
 
 void ActionList::connectIdle()
 {
-    if (s_idleConnected || !QCoreApplication::instance()) return;
-    if (QAbstractEventDispatcher *d =
-            QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
+    if (!QCoreApplication::instance() || s_registry.isDestroyed()) return;
+    QAbstractEventDispatcher *d = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread());
+    Registry &r = *s_registry;
+    if (!d || (r.dispatcher == d && r.idle)) return;
+    r.disconnectIdle();
+    r.idle =
         QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { ActionList::updateAllLists(); });
-        s_idleConnected = true;
-    }
+    r.dispatcher = d;
 }
 
 QAction *ActionList::addAction(const QString &objectName, const QString &text, int imageIndex)

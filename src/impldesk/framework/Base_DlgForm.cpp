@@ -1,6 +1,8 @@
 #include "Base_DlgForm.h"
 #include "ui_Base_DlgForm.h"
 
+#include "WindowFont.h"
+
 #include "qnPubUtils.h"
 
 #include <qnlib/Application.h>
@@ -104,11 +106,7 @@ TBaseDialogForm::~TBaseDialogForm()
 
 QFont TBaseDialogForm::dialogFont(int pixelSize)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
-                   QStringLiteral("Noto Sans CJK SC")});
-    f.setPixelSize(pixelSize);
-    return f;
+    return windowFont(pixelSize);
 }
 
 QIcon TBaseDialogForm::okGlyph()

@@ -1,6 +1,8 @@
 #include "Base_ListFrame.h"
 #include "ui_Base_ListFrame.h"
 
+#include "WindowFont.h"
+
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "widgets/ActionList.h"
@@ -161,11 +163,7 @@ void TBaseListFrame::wireGrid()
 
 QFont TBaseListFrame::gridFont()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
-                   QStringLiteral("Noto Sans CJK SC")});
-    f.setPixelSize(13);
-    return f;
+    return windowFont(13);
 }
 
 // ---- properties ----------------------------------------------------------------------------
