@@ -55,6 +55,13 @@ bool PluginLoader::load(const QString &explicitPath, QString *error)
     return false;
 }
 
+void PluginLoader::unload()
+{
+    if (!m_show) return;
+    m_show = nullptr;
+    m_library.unload();
+}
+
 QWidget *PluginLoader::showToolsForm(const QString &toolName, int *result) const
 {
     if (!m_show) return nullptr;

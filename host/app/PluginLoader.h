@@ -20,6 +20,9 @@ public:
     static QString hostLibraryDirectory(); // where qnCommon and qnSkin live
 
     bool load(const QString &explicitPath, QString *error); // explicitPath "" searches
+    // Unloads the plug-in, as a host does before it closes: its finalisation runs while the
+    // application is still there. The tool windows must be gone by then.
+    void unload();
     bool isLoaded() const { return m_show != nullptr; }
     QString fileName() const { return m_library.fileName(); }
 

@@ -125,8 +125,10 @@ int main(int argc, char *argv[])
         }
         hostApp->setMainWindow(nullptr);
     }
-    // The tool windows go with the application object while the plug-in is still loaded.
+    // The tool windows go with the application object while the plug-in is still loaded; then the
+    // plug-in is unloaded while the application still runs, so that it frees what it keeps.
     hostApp.reset();
+    plugin.unload();
     qnCommonSetProvider(nullptr);
     qnfa::setServiceProvider(nullptr);
     return rc;
