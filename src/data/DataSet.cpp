@@ -610,6 +610,11 @@ bool DataSet::setSort(const QString &sort)
     return true;
 }
 
+QString DataSet::quoteSortField(const QString &fieldName)
+{
+    return detail::quoteSortField(fieldName);
+}
+
 QString DataSet::sort() const
 {
     return d->sortText;

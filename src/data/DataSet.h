@@ -93,7 +93,10 @@ public:
     // code unit, as ADO's client sort: upper case before lower case, Chinese by code point. Numbers,
     // decimals and dates by value. An unknown field is refused (false, lastError). The cursor goes to
     // the first record. setRecordset keeps the sort while the new rows have its fields.
+    // A field name that is not a plain word (a blank, a comma, brackets: "nvl(a, 0)") is written in
+    // brackets, with "]]" for a "]" inside: "[nvl(a, 0)] DESC". quoteSortField writes a name so.
     bool setSort(const QString &sort);
+    static QString quoteSortField(const QString &fieldName);
     QString sort() const;
     // With a sort locale, text fields of the sort compare by that locale's collation instead (pinyin
     // order under a Chinese locale), through collation keys computed once per sort; ties keep

@@ -152,7 +152,8 @@ private:
         n->left = std::move(l);
         n->right = std::move(r);
         // Parsing, evaluating and freeing recurse along the tree: a bound keeps the stack safe.
-        if (n->depth > kMaxDepth) return fail(QStringLiteral("筛选条件过于复杂（超过 %1 层）").arg(kMaxDepth));
+        if (n->depth > kMaxDepth)
+            return fail(QStringLiteral("筛选条件过于复杂（超过 %1 层）").arg(kMaxDepth));
         return n;
     }
 
@@ -399,38 +400,112 @@ bool evalFilter(const FilterNode &n, const Recordset &rs, const RecordsetData &d
     return eval3(n, rs, d, row) == True;
 }
 
+namespace {
+
+bool sortError(QString *error, const QString &text)
+{
+    if (error) *error = text;
+    return false;
+}
+
+bool isDirection(const QString &word)
+{
+    return word.compare(u"ASC", Qt::CaseInsensitive) == 0 || word.compare(u"DESC", Qt::CaseInsensitive) == 0;
+}
+
+// "[name]" from the "[" at i, "]]" standing for a "]" of the name; i ends after the closing bracket.
+bool readBracketedName(const QString &text, qsizetype &i, QString &name, QString *error)
+{
+    for (++i; i < text.size(); ++i) {
+        if (text.at(i) != u']') {
+            name += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == u']') {
+            name += u']';
+            ++i;
+        } else {
+            ++i;
+            return true;
+        }
+    }
+    return sortError(error, QStringLiteral("排序条件有误：方括号没有结束"));
+}
+
+// A plain name runs to the comma; a last word ASC or DESC after a blank is its direction.
+void splitPlainItem(const QString &item, QString &name, QString &direction)
+{
+    name = item.trimmed();
+    qsizetype blank = name.size() - 1;
+    while (blank > 0 && !name.at(blank).isSpace())
+        --blank;
+    if (blank > 0 && isDirection(name.mid(blank + 1))) {
+        direction = name.mid(blank + 1);
+        name = name.left(blank).trimmed();
+    }
+}
+
+// One field of a sort text from position i, "[name]" or a plain name, with its direction. On
+// return i is at the comma that ends the item, or at the end of the text.
+bool parseSortItem(const QString &text, qsizetype &i, QString &name, bool &descending, QString *error)
+{
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    QString direction;
+    const bool bracketed = i < text.size() && text.at(i) == u'[';
+    if (bracketed && !readBracketedName(text, i, name, error)) return false;
+    const qsizetype comma = text.indexOf(u',', i);
+    const qsizetype end = comma < 0 ? text.size() : comma;
+    const QString item = text.mid(i, end - i);
+    i = end;
+    bool spaced = true; // the direction is a word of its own: "[a] DESC", not "[a]DESC"
+    if (!bracketed) {
+        splitPlainItem(item, name, direction);
+    } else {
+        direction = item.trimmed();
+        spaced = direction.isEmpty() || item.at(0).isSpace();
+    }
+    if (!direction.isEmpty() && !(spaced && isDirection(direction)))
+        return sortError(
+            error,
+            QStringLiteral("排序条件有误：字段 %1 之后的“%2”不是 ASC 或 DESC").arg(name, item.trimmed()));
+    descending = direction.compare(u"DESC", Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+} // namespace
+
 bool parseSort(const QString &text, const Recordset &rs, std::vector<SortKey> &keys, QString *error)
 {
     std::vector<SortKey> out;
-    const QStringList parts = text.split(u',');
-    for (const QString &raw : parts) {
-        QString part = raw.trimmed();
-        if (part.isEmpty()) {
-            if (parts.size() == 1) break; // no sort
-            if (error) *error = QStringLiteral("排序条件有误：逗号之间缺少字段名");
-            return false;
-        }
+    if (text.trimmed().isEmpty()) {
+        keys.clear();
+        return true; // no sort
+    }
+    qsizetype i = 0;
+    for (;;) {
+        QString name;
         SortKey k;
-        QString name = part;
-        int space = int(part.lastIndexOf(u' '));
-        if (space > 0) {
-            QString dir = part.mid(space + 1);
-            if (dir.compare(u"DESC", Qt::CaseInsensitive) == 0 ||
-                dir.compare(u"ASC", Qt::CaseInsensitive) == 0) {
-                k.descending = dir.compare(u"DESC", Qt::CaseInsensitive) == 0;
-                name = part.left(space).trimmed();
-            }
-        }
-        if (name.startsWith(u'[') && name.endsWith(u']')) name = name.mid(1, name.size() - 2);
+        if (!parseSortItem(text, i, name, k.descending, error)) return false;
+        if (name.isEmpty()) return sortError(error, QStringLiteral("排序条件有误：逗号之间缺少字段名"));
         k.field = rs.fieldIndex(name);
-        if (k.field < 0) {
-            if (error) *error = QStringLiteral("排序条件有误：没有名为 %1 的字段").arg(name);
-            return false;
-        }
+        if (k.field < 0)
+            return sortError(error, QStringLiteral("排序条件有误：没有名为 %1 的字段").arg(name));
         out.push_back(k);
+        if (i >= text.size()) break;
+        ++i; // the comma
     }
     keys = std::move(out);
     return true;
+}
+
+QString quoteSortField(const QString &name)
+{
+    const bool plain = !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_';
+    });
+    if (plain) return name;
+    QString quoted = name;
+    quoted.replace(QLatin1String("]"), QLatin1String("]]"));
+    return u'[' + quoted + u']';
 }
 
 } // namespace qnfa::detail

@@ -45,7 +45,11 @@ struct SortKey
     int field = -1;
     bool descending = false;
 };
-// "a, b DESC, c ASC". False with the reason when a field is unknown or the text is malformed.
+// "a, b DESC, c ASC", "[nvl(a, 0)] DESC": a field is a plain name running to the next comma, or a
+// name in brackets with "]]" for a "]" in it; an optional ASC or DESC follows after a blank. False
+// with the reason when a field is unknown or the text is malformed.
 bool parseSort(const QString &text, const Recordset &rs, std::vector<SortKey> &keys, QString *error);
+// The field name as a sort text writes it: as it is when it is a plain word, else in brackets.
+QString quoteSortField(const QString &name);
 
 } // namespace qnfa::detail

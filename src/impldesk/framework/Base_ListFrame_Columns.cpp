@@ -8,6 +8,7 @@
 #include <qnlib/Qnstrutils.h>
 
 #include <QAction>
+#include <QDebug>
 #include <QMenu>
 
 namespace {
@@ -242,11 +243,19 @@ void SortGridByColumn(DBGridEh *Grid, const QString &FieldName)
         if (c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0) marker = marker == 2 ? 1 : 2;
         ascending = marker == 2;
     }
-    // A sort the dataset refuses (a column name its sort syntax cannot express) leaves the rows and
-    // the markers as they were, so the markers never claim an order the rows are not in.
     // Texts sort the way the user's language orders them (pinyin under a Chinese locale).
     ds->setSortLocale(QLocale());
-    if (!ds->setSort(FieldName + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")))) return;
+    // The name goes in brackets when it is no plain word (an expression column such as
+    // "nvl(a, 0)"). A sort the dataset still refuses leaves the rows and the markers as they were,
+    // so the markers never claim an order the rows are not in, and is reported as the dataset
+    // reports a missing field.
+    const QString sort = qnfa::DataSet::quoteSortField(FieldName) +
+                         (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    if (!ds->setSort(sort)) {
+        qWarning().noquote() << "DataSet" << ds->objectName() << ": sort" << sort
+                             << "refused:" << ds->lastError();
+        return;
+    }
     for (DBGridColumnEh *c : Grid->columns())
         c->setTitleSortMarker(
             c->fieldName().compare(FieldName, Qt::CaseInsensitive) == 0 ? (ascending ? 2 : 1) : 0);

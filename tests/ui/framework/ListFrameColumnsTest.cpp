@@ -239,7 +239,24 @@ TEST(SortGridByColumn, IgnoresWhatItCannotSort)
     EXPECT_EQ(col->titleSortMarker(), 0);
 }
 
-TEST(SortGridByColumn, ARefusedSortLeavesRowsAndMarkersAsTheyWere)
+// Warnings written while it lives.
+class WarningLog
+{
+public:
+    WarningLog() : m_previous(qInstallMessageHandler(&WarningLog::record)) { s_lines.clear(); }
+    ~WarningLog() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg) s_lines << text;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+TEST(SortGridByColumn, ExpressionColumnsSortAndARefusedSortIsReported)
 {
     using namespace qnfa;
     FieldDef a, odd;
@@ -254,6 +271,7 @@ TEST(SortGridByColumn, ARefusedSortLeavesRowsAndMarkersAsTheyWere)
         rs.setValue(r, 1, -v);
     }
     DataSet data;
+    data.setObjectName(QStringLiteral("ADODataSet1"));
     data.setRecordset(rs);
     DataSource source;
     source.setDataSet(&data);
@@ -261,12 +279,30 @@ TEST(SortGridByColumn, ARefusedSortLeavesRowsAndMarkersAsTheyWere)
     grid.setDataSource(&source);
     DBGridColumnEh *ca = grid.addColumn(a.name);
     DBGridColumnEh *codd = grid.addColumn(odd.name);
+    const auto order = [&data] {
+        QStringList out;
+        for (int r = 1; r <= data.recordCount(); ++r)
+            out << data.text(r, 0);
+        return out;
+    };
+    WarningLog log;
     SortGridByColumn(&grid, a.name);
     ASSERT_EQ(data.sort(), QStringLiteral("a ASC"));
     SortGridByColumn(&grid, odd.name);
-    EXPECT_EQ(data.sort(), QStringLiteral("a ASC"));
-    EXPECT_EQ(ca->titleSortMarker(), 2) << "the rows are still in the order of a";
-    EXPECT_EQ(codd->titleSortMarker(), 0);
+    EXPECT_EQ(data.sort(), QStringLiteral("[coalesce(b, 0)] ASC"));
+    EXPECT_EQ(order(), (QStringList{"3", "2", "1"}));
+    EXPECT_EQ(ca->titleSortMarker(), 0);
+    EXPECT_EQ(codd->titleSortMarker(), 2);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+
+    // A field the dataset does not have: rows and markers stay, and the dataset's reason is told.
+    SortGridByColumn(&grid, QStringLiteral("b"));
+    EXPECT_EQ(data.sort(), QStringLiteral("[coalesce(b, 0)] ASC"));
+    EXPECT_EQ(order(), (QStringList{"3", "2", "1"}));
+    EXPECT_EQ(codd->titleSortMarker(), 2) << "the rows are still in that column's order";
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("ADODataSet1"))) << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[0].contains(QStringLiteral("没有名为 b 的字段"))) << log.lines()[0].toStdString();
 }
 
 TEST(FindMenuItemPath, FindsCreatesAndRefuses)

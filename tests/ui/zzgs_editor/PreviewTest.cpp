@@ -342,6 +342,45 @@ TEST_F(ZzgsPreview, TitleClicksSortTheResultsWithoutSeekingTheRowAgain)
     EXPECT_EQ(grid->findColumn(QStringLiteral("L_BH"))->titleSortMarker(), 0);
 }
 
+// An unaliased expression of the main SQL is a column named by its text, commas, blanks and
+// brackets included; its title sorts it like any other.
+TEST_F(ZzgsPreview, ExpressionColumnsSortByTitle)
+{
+    const QString nvl = QStringLiteral("nvl(n_je, 0)"), odd = QStringLiteral("max(a) [x]");
+    auto form = open(QStringLiteral("select l_bh, nvl(n_je, 0), max(a) [x] from t"), QString());
+    host.reply(QStringLiteral("Account_List"), 0, booksXml());
+    host.replyEx(0, testsupport::xmlFor({field("L_BH", DataType::Integer), field(nvl, DataType::Integer),
+                                         field(odd, DataType::Integer)},
+                                        {{1, 20, 3}, {2, 5, 1}, {3, 10, 2}}));
+    choose();
+    preview(*form);
+    DataSet *rows = form->sqlDataSet();
+    DBGridEh *grid = form->lst_sqldata->DBGridEh1;
+    ASSERT_EQ(columnFields(form->lst_sqldata), (QStringList{QStringLiteral("L_BH"), nvl, odd}));
+    const auto click = [grid](const QString &f) {
+        emit grid->horizontalHeader()->sectionClicked(grid->findColumn(f)->index());
+    };
+    const auto order = [rows] {
+        QStringList out;
+        for (int r = 1; r <= rows->recordCount(); ++r)
+            out << rows->text(r, 0);
+        return out;
+    };
+
+    click(nvl);
+    EXPECT_EQ(rows->sort(), QStringLiteral("[nvl(n_je, 0)] ASC"));
+    EXPECT_EQ(order(), (QStringList{"2", "3", "1"}));
+    EXPECT_EQ(grid->findColumn(nvl)->titleSortMarker(), 2);
+    click(nvl);
+    EXPECT_EQ(order(), (QStringList{"1", "3", "2"}));
+    EXPECT_EQ(grid->findColumn(nvl)->titleSortMarker(), 1);
+    click(odd);
+    EXPECT_EQ(rows->sort(), QStringLiteral("[max(a) [x]]] DESC"));
+    EXPECT_EQ(order(), (QStringList{"1", "3", "2"}));
+    EXPECT_EQ(grid->findColumn(odd)->titleSortMarker(), 1);
+    EXPECT_EQ(grid->findColumn(nvl)->titleSortMarker(), 0);
+}
+
 TEST_F(ZzgsPreview, ColumnsAreFittedByKindAndTitle)
 {
     auto form = open(QStringLiteral("select 1"), QString());
