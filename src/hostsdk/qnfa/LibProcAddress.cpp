@@ -40,7 +40,10 @@ QString baseName(const QString &name)
 
 QLibrary *library(const QString &asked)
 {
-    const QString name = baseName(asked);
+    // The cache lives as long as the process; the caller's text may not (a plug-in's constant data
+    // goes when the plug-in is unloaded), so the name kept is a copy of our own.
+    const QString base = baseName(asked);
+    const QString name(base.constData(), base.size());
     LibraryCache &c = cache();
     if (auto it = c.loaded.constFind(name); it != c.loaded.constEnd()) return it->get();
     std::shared_ptr<QLibrary> lib;

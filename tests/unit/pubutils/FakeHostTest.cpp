@@ -132,3 +132,21 @@ TEST(FakeHost, LibraryFoundInTheHostDirectoryByBaseName)
     EXPECT_EQ(qnfa::GetLibProcAddress(QStringLiteral("qnCommon"), "NoSuchEntry"), nullptr);
 }
 } // namespace
+
+namespace {
+// A caller's text may live in memory that goes before the process does (a plug-in's constant data
+// once the plug-in is unloaded): the library cache keeps names of its own.
+TEST(FakeHost, TheLibraryCacheKeepsItsOwnCopyOfTheNamesItIsAsked)
+{
+    qnfa::setHostLibraryPath(QStringLiteral(FAKEHOST_DIR));
+    const QString path = QStringLiteral(FAKEHOST_DIR "/qnSkin");
+    std::vector<QChar> buffer(path.begin(), path.end());
+    const QString borrowed = QString::fromRawData(buffer.data(), qsizetype(buffer.size()));
+    void *entry = qnfa::GetLibProcAddress(borrowed, "SkinDialogForm");
+    ASSERT_NE(entry, nullptr);
+    std::fill(buffer.begin(), buffer.end(), QChar(u'x'));
+    EXPECT_EQ(qnfa::GetLibProcAddress(QString(qsizetype(buffer.size()), QChar(u'x')), "SkinDialogForm"),
+              nullptr);
+    EXPECT_EQ(qnfa::GetLibProcAddress(path, "SkinDialogForm"), entry);
+}
+} // namespace
