@@ -204,7 +204,8 @@ protected:
             runEventLoop();
             return ModalScript::clickCancel(editor);
         });
-        modal->accept([](QDialog &d) {
+        modal->accept([this](QDialog &d) {
+            queryForm = &d;
             inspectAll(&d);
             auto *books = d.findChild<qnlib::TqnComboBoxValue *>(QStringLiteral("ZTComboBox"));
             EXPECT_TRUE(books && books->count() > 0);
@@ -218,6 +219,7 @@ protected:
     // Both tools and the preview, then the library unloaded while the host's loop runs on.
     void sessionThenUnload()
     {
+        const QWidgetList before = QApplication::allWidgets();
         ShowToolsFormProc show = load();
         ASSERT_NE(show, nullptr) << lib.errorString().toStdString();
         boxes.emplace();
@@ -233,6 +235,11 @@ protected:
 
         ASSERT_TRUE(lib.unload()) << lib.errorString().toStdString();
         ASSERT_FALSE(mappedInProcess(lib.fileName())) << "the library has left the process";
+        EXPECT_TRUE(queryForm.isNull()) << "the query dialog was freed";
+        int left = 0; // widgets of the library that outlived it would crash at the next broadcast
+        for (QWidget *w : QApplication::allWidgets())
+            left += before.contains(w) ? 0 : 1;
+        EXPECT_EQ(left, 0);
         runEventLoop();
         hostKeepsWorking();
     }
@@ -243,6 +250,7 @@ protected:
     std::optional<ModalScript> modal;
     QLibrary lib{QStringLiteral(IMPLDESK_PLUGIN_PATH)};
     QList<QByteArray> pluginTypes; // registered from the library while it was loaded
+    QPointer<QDialog> queryForm;
 };
 
 TEST_F(PluginUnload, NothingOfTheLibraryIsLeftInTheHostAndItLoadsAgain)
