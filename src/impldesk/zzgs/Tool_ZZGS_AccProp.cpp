@@ -2,6 +2,7 @@
 #include "ui_Tool_ZZGS_AccProp.h"
 
 #include "Tool_ZZGS_Items_p.h"
+#include "framework/WindowFont.h"
 #include "widgets/ReportListView.h"
 
 #include "data/Recordset.h"
@@ -61,10 +62,8 @@ QString marketName(const QStringList &markets, const QString &code)
 
 QFont pickerFont()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                   QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
-    f.setPixelSize(11);
+    QFont f = windowFont(11);
+    f.setFamilies(QStringList{fontFamily("MS Sans Serif")} + f.families());
     return f;
 }
 

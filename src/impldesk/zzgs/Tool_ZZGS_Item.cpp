@@ -3,6 +3,7 @@
 
 #include "Tool_ZZGS_Items_GroupBar.h"
 #include "Tool_ZZGS_Items_p.h"
+#include "framework/WindowFont.h"
 
 #include "data/Recordset.h"
 #include "widgets/WholeText.h"
@@ -91,10 +92,7 @@ TZZGSItemForm::TZZGSItemForm(QWidget *parent) : TBaseDialogForm(parent), ui(new 
     CBox_PZH->setCurrentIndex(0);
     CBox_FLMS->setCurrentIndex(0);
 
-    QFont code(QStringLiteral("Courier New"));
-    code.setStyleHint(QFont::Monospace);
-    code.setPixelSize(16);
-    Edt_MXSQL->setFont(code);
+    Edt_MXSQL->setFont(codeFont(16));
     QPalette pal = Edt_MXSQL->palette();
     pal.setColor(QPalette::Text, QColor(0, 0, 128));
     Edt_MXSQL->setPalette(pal);

@@ -5,6 +5,7 @@
 #include "Tool_ZZGS_Items_p.h"
 #include "framework/Base_DlgForm.h"
 #include "framework/Base_ListFrame.h"
+#include "framework/WindowFont.h"
 #include "qnPubUtils.h"
 #include "widgets/ActionList.h"
 #include "widgets/PopupMenu.h"
@@ -112,9 +113,7 @@ TZZGSItemsForm::~TZZGSItemsForm()
 
 void TZZGSItemsForm::setupEditors()
 {
-    QFont code(QStringLiteral("Courier New"));
-    code.setStyleHint(QFont::Monospace);
-    code.setPixelSize(16);
+    const QFont code = codeFont(16);
     for (QPlainTextEdit *e : {Edt_SQL, Edt_FCSQL, Edt_LSSQL}) {
         e->setFont(code);
         QPalette pal = e->palette();

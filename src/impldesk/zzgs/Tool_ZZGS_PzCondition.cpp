@@ -1,6 +1,7 @@
 #include "Tool_ZZGS_PzCondition.h"
 #include "ui_Tool_ZZGS_PzCondition.h"
 
+#include "framework/WindowFont.h"
 #include "data/Recordset.h"
 #include "widgets/WholeText.h"
 
@@ -34,10 +35,7 @@ QString sentText(const QPlainTextEdit *edit)
 
 void setCodeLook(QPlainTextEdit *edit)
 {
-    QFont f(QStringLiteral("Courier New"));
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(12);
-    edit->setFont(f);
+    edit->setFont(codeFont(12));
     QPalette pal = edit->palette();
     pal.setColor(QPalette::Text, QColor(0, 0, 128));
     edit->setPalette(pal);

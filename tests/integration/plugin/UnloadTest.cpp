@@ -120,17 +120,24 @@ void inspectAll(QObject *root)
 // that only the font caches could still hold the plug-in's copies of them).
 void hostKeepsWorking()
 {
-    QStringList families;
-    for (const char *f : {"宋体", "SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC"})
-        families << QString::fromUtf8(f);
+    const QList<QStringList> fontsAsked = {
+        {"宋体", "SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC"},
+        {"MS Sans Serif", "宋体", "SimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC"},
+        {"Courier New"},
+    };
     QWidget probe;
-    for (int px : {9, 12, 14}) {
-        QFont font;
-        font.setFamilies(families);
-        font.setPixelSize(px);
-        auto *label = new QLabel(QString::fromUtf8("宿主窗口"), &probe);
-        label->setFont(font);
-        EXPECT_GT(QFontMetrics(font).horizontalAdvance(label->text()), 0);
+    for (const QStringList &asked : fontsAsked) {
+        QStringList families;
+        for (const QString &f : asked)
+            families << QString(f.constData(), f.size());
+        for (int px : {9, 11, 12, 13, 14}) {
+            QFont font(families.first());
+            font.setFamilies(families);
+            font.setPixelSize(px);
+            auto *label = new QLabel(QString::fromUtf8("宿主窗口"), &probe);
+            label->setFont(font);
+            EXPECT_GT(QFontMetrics(font).horizontalAdvance(label->text()), 0);
+        }
     }
     probe.show();
     (void)probe.grab();
