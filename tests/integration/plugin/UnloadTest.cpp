@@ -1,6 +1,7 @@
 // The plug-in loaded, used and unloaded as a host does it, against the reference host's services:
 // once the library has left the process, nothing of its code may be left connected to the host's
 // application, event dispatcher or type registry, and loading it again works as the first time.
+#include "PluginLoader.h"
 #include "SqliteServiceProvider.h"
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
@@ -38,7 +39,7 @@ using testsupport::ModalScript;
 
 namespace {
 
-using ShowToolsFormProc = QWidget *(QN_STDCALL *)(qnfa::BSTR, qint32, qint32 *);
+using plugintest::ShowToolsFormProc;
 
 // The event loop as a host runs it: it goes idle (the dispatcher blocks) several times.
 void runEventLoop(int ms = 60)
@@ -255,8 +256,8 @@ protected:
     implhost::SqliteServiceProvider host;
     std::optional<testsupport::MsgBoxRecorder> boxes;
     std::optional<ModalScript> modal;
-    QLibrary lib{QStringLiteral(IMPLDESK_PLUGIN_PATH)};
-    QList<QByteArray> pluginTypes; // registered from the library while it was loaded
+    QLibrary lib{plugintest::pluginPath()}; // a library of its own: the test unloads it
+    QList<QByteArray> pluginTypes;          // registered from the library while it was loaded
     QPointer<QDialog> queryForm;
 };
 
