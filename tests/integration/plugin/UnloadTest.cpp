@@ -189,7 +189,7 @@ protected:
         runEventLoop();
     }
     // The formula editor of the first formula, and in it 数据浏览 for the first book: the query
-    // dialog is created, the preview fills its grid and a title click sorts it.
+    // dialog is created, the preview fills its grid and a title of it is clicked.
     void previewFirstFormula(QWidget *catalogue)
     {
         auto *edit = catalogue->findChild<QAction *>(QStringLiteral("acEdit"));
