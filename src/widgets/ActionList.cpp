@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSet>
+#include <QShortcutEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -67,8 +68,10 @@ void ActionList::connectIdle()
     Registry &r = *s_registry;
     if (!d || (r.dispatcher == d && r.idle)) return;
     r.disconnectIdle();
-    r.idle =
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] { ActionList::updateAllLists(); });
+    r.idle = QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, d, [] {
+        ActionList::updateAllLists();
+        ActionList::refreshAllShortcuts();
+    });
     r.dispatcher = d;
 }
 
@@ -97,7 +100,9 @@ void ActionList::addAction(QAction *action)
         m_actions.removeAll(action);
         m_execute.remove(action);
         m_update.remove(action);
+        m_keyGuard.remove(action);
     });
+    action->installEventFilter(this);
     refreshShortcuts(windowOf());
 }
 
@@ -139,6 +144,22 @@ ActionList::Handler ActionList::onUpdate(QAction *action) const
     return m_update.value(action);
 }
 
+void ActionList::setKeyGuard(QAction *action, std::function<bool()> guard)
+{
+    if (guard)
+        m_keyGuard.insert(action, std::move(guard));
+    else
+        m_keyGuard.remove(action);
+    refreshShortcuts(windowOf());
+}
+
+bool ActionList::takesKeys(QAction *action) const
+{
+    if (!action || !action->isEnabled() || !m_execute.contains(action) || !ownerShown()) return false;
+    const auto guard = m_keyGuard.constFind(action);
+    return guard == m_keyGuard.constEnd() || (*guard)();
+}
+
 bool ActionList::execute(QAction *action)
 {
     if (!action) return false;
@@ -166,6 +187,7 @@ void ActionList::updateActions()
     const QList<QAction *> actions = m_actions;
     for (QAction *a : actions)
         if (Handler u = m_update.value(a)) u(a);
+    refreshShortcuts(windowOf());
 }
 
 void ActionList::updateAllLists()
@@ -196,6 +218,12 @@ const QWidget *ActionList::windowOf() const
     return m_owner ? m_owner->window() : nullptr;
 }
 
+// A list on a hidden page of its window takes no keys; the window itself may not be shown yet.
+bool ActionList::ownerShown() const
+{
+    return m_owner && (m_owner->isWindow() || m_owner->isVisibleTo(m_owner->window()));
+}
+
 QList<ActionList *> ActionList::listsOfWindow(const QWidget *window)
 {
     QList<ActionList *> result;
@@ -218,6 +246,12 @@ void ActionList::moveToFront()
     refreshShortcuts(windowOf());
 }
 
+// Qt delivers a key to one registered shortcut. Of the actions of a window that share a key, the
+// first (in list order) that takes keys now holds it in the window; the others wait with a context
+// that does not match (their owner never holds the focus itself). A key that nobody takes is left
+// unregistered, so it reaches the focused control. Update handlers run at idle, so the holder is
+// chosen on the state the user sees; dispatchShortcut still passes a key on when the holder's update
+// refuses it at the last moment.
 void ActionList::refreshShortcuts(const QWidget *window)
 {
     if (!window || s_refreshing) return;
@@ -230,10 +264,10 @@ void ActionList::refreshShortcuts(const QWidget *window)
             bool shadowed = false;
             for (const QKeySequence &k : keys)
                 shadowed = shadowed || taken.contains(k);
-            // A shadowed shortcut only answers while focus is on the owner itself.
-            const Qt::ShortcutContext ctx = shadowed ? Qt::WidgetShortcut : Qt::WindowShortcut;
+            const bool holds = !shadowed && l->takesKeys(a);
+            const Qt::ShortcutContext ctx = holds ? Qt::WindowShortcut : Qt::WidgetShortcut;
             if (a->shortcutContext() != ctx) a->setShortcutContext(ctx);
-            if (!shadowed)
+            if (holds)
                 for (const QKeySequence &k : keys)
                     taken.insert(k);
         }
@@ -241,10 +275,49 @@ void ActionList::refreshShortcuts(const QWidget *window)
     s_refreshing = false;
 }
 
+void ActionList::refreshAllShortcuts()
+{
+    QList<const QWidget *> windows;
+    for (const ActionList *l : std::as_const(allLists())) {
+        const QWidget *w = l->windowOf();
+        if (w && !windows.contains(w)) windows.append(w);
+    }
+    for (const QWidget *w : std::as_const(windows))
+        refreshShortcuts(w);
+}
+
+bool ActionList::dispatchShortcut(const QWidget *window, const QKeySequence &key)
+{
+    for (ActionList *l : listsOfWindow(window)) {
+        if (!l->ownerShown()) continue;
+        const QList<QAction *> actions = l->m_actions;
+        for (QAction *a : actions) {
+            if (!a->shortcuts().contains(key)) continue;
+            const auto guard = l->m_keyGuard.constFind(a);
+            if (guard != l->m_keyGuard.constEnd() && !(*guard)()) continue;
+            if (l->m_running) return true;
+            l->m_running = true;
+            const bool ran = l->execute(a);
+            l->m_running = false;
+            if (ran) return true;
+        }
+    }
+    return false;
+}
+
 bool ActionList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_owner && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+    if (watched == m_owner && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show ||
+                               event->type() == QEvent::Hide))
         refreshShortcuts(windowOf());
+    if (event->type() == QEvent::Shortcut) {
+        auto *action = qobject_cast<QAction *>(watched);
+        if (action && m_actions.contains(action)) {
+            // The key goes to the lists in their order, not only to the action Qt chose.
+            dispatchShortcut(windowOf(), static_cast<QShortcutEvent *>(event)->key());
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -16,8 +16,11 @@ class QWidget;
 // Execution goes through the list: a triggered action (menu, tool button, shortcut, trigger())
 // first runs its update handler and then its execute handler, only while it is enabled.
 //
-// Shortcut precedence: the lists of one window are kept in an order; a shortcut that several lists
-// of the window share belongs to the earliest list. moveToFront() makes a list the first.
+// Shortcut precedence: the lists of one window are kept in an order, and a shortcut key is offered
+// to them in that order. The first action that takes the key runs; an action that does not take it
+// (disabled after its update, no execute handler, its owner hidden, or its key guard says no) passes
+// the key on to the next list, and when no action takes it the key goes to the focused control.
+// moveToFront() makes a list the first.
 class ActionList : public QObject
 {
     Q_OBJECT
@@ -42,6 +45,11 @@ public:
     Handler onExecute(QAction *action) const;
     void setOnUpdate(QAction *action, Handler handler); // empty: no update handler
     Handler onUpdate(QAction *action) const;
+    // The action takes its shortcut keys only while guard returns true (an owner that has nothing
+    // to do for the key); empty: no guard.
+    void setKeyGuard(QAction *action, std::function<bool()> guard);
+    // Whether the action would take a shortcut key now (without running its update).
+    bool takesKeys(QAction *action) const;
 
     // Runs the update handler and then, when the action is enabled and has an execute handler,
     // the execute handler; returns whether it ran (TAction.Execute).
@@ -60,18 +68,24 @@ public:
     void moveToFront();
     int positionInWindow() const; // 0-based; -1 when the list has no window
     static QList<ActionList *> listsOfWindow(const QWidget *window);
+    // Offers a shortcut key to the lists of a window in their order; true when an action ran.
+    static bool dispatchShortcut(const QWidget *window, const QKeySequence &key);
+    // Gives each shortcut key of every window to the action that takes it now (done at idle).
+    static void refreshAllShortcuts();
 
 private:
     void onTriggered(QAction *action);
     void connectIdle();
     static void refreshShortcuts(const QWidget *window);
     const QWidget *windowOf() const;
+    bool ownerShown() const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPointer<QWidget> m_owner;
     QList<QAction *> m_actions;
     QHash<QAction *, Handler> m_execute;
     QHash<QAction *, Handler> m_update;
+    QHash<QAction *, std::function<bool()>> m_keyGuard;
     int m_order = 0; // smaller first within a window
     bool m_running = false;
 };

@@ -30,6 +30,10 @@ TBaseListFrame::TBaseListFrame(QWidget *parent) : QWidget(parent), ui(new Ui::TB
     createPopupMenu();
     wireGrid();
     setFocusProxy(DBGridEh1);
+    // The list the user works in answers the common shortcuts: focus brings its actions to the front.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && (now == this || isAncestorOf(now))) BringActionsToFront();
+    });
 }
 
 TBaseListFrame::~TBaseListFrame()
@@ -95,6 +99,12 @@ void TBaseListFrame::createActions()
     for (QAction *a : {acOpen, acEdit, acDel})
         ActionList1->setOnUpdate(a, [this](QAction *s) { acSelectUpdate(s); });
     ActionList1->setOnUpdate(acFind, [this](QAction *s) { acFindUpdate(s); });
+    // A key whose owner's hook is missing would do nothing here: it goes on to the next list (a
+    // frame used as a plain grid leaves Ins, Del, Enter and F5 to the window).
+    ActionList1->setKeyGuard(acAdd, [this] { return bool(m_onAddNode); });
+    ActionList1->setKeyGuard(acOpen, [this] { return bool(m_onOpenNode); });
+    ActionList1->setKeyGuard(acDel, [this] { return bool(m_onDelNode); });
+    ActionList1->setKeyGuard(acRefresh, [this] { return bool(m_onRefresh); });
     ActionList1->updateActions();
 }
 
@@ -326,6 +336,11 @@ void TBaseListFrame::SetZOrder(bool TopMost)
         setFocus(Qt::OtherFocusReason);
     else if (DBGridEh1->isVisible() && DBGridEh1->isEnabled())
         DBGridEh1->setFocus(Qt::OtherFocusReason);
+    BringActionsToFront();
+}
+
+void TBaseListFrame::BringActionsToFront()
+{
     if (window() == this) return;
     if (ActionList1->positionInWindow() >= 1) ActionList1->moveToFront();
 }

@@ -170,6 +170,8 @@ public:
     // Brings the frame to the front of its siblings: takes the focus and makes its action list the
     // first of its window, so its shortcuts answer (SetZOrder(true)).
     void SetZOrder(bool TopMost);
+    // Makes the frame's action list the first of its window (focus entering the frame does this).
+    void BringActionsToFront();
 
     // Action handlers.
     void acAddExecute();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -192,8 +193,10 @@ TEST(ListFrameZOrder, FrameBroughtToTheFrontAnswersTheCommonShortcuts)
     form.resize(600, 400);
     auto *first = new TBaseListFrame(&form);
     auto *second = new TBaseListFrame(&form);
-    first->setGeometry(0, 0, 300, 400);
-    second->setGeometry(300, 0, 300, 400);
+    auto *elsewhere = new QLineEdit(&form);
+    first->setGeometry(0, 0, 300, 380);
+    second->setGeometry(300, 0, 300, 380);
+    elsewhere->setGeometry(0, 380, 600, 20);
     int refreshedFirst = 0, refreshedSecond = 0;
     first->setOnRefresh([&](qnfa::DataSet *&) { ++refreshedFirst; });
     second->setOnRefresh([&](qnfa::DataSet *&) { ++refreshedSecond; });
@@ -207,7 +210,7 @@ TEST(ListFrameZOrder, FrameBroughtToTheFrontAnswersTheCommonShortcuts)
     EXPECT_EQ(first->ActionList1->positionInWindow(), 1);
     EXPECT_TRUE(second->DBGridEh1->hasFocus());
 
-    first->DBGridEh1->setFocus(); // focus elsewhere: the front frame still answers
+    elsewhere->setFocus(); // focus outside every list: the front frame still answers
     QTest::keyClick(&form, Qt::Key_F5);
     EXPECT_EQ(refreshedSecond, 1);
     EXPECT_EQ(refreshedFirst, 0);

@@ -94,6 +94,8 @@ TEST(ActionList, EarlierListOwnsASharedShortcut)
     QAction *a = first.addAction("acRefresh", "刷新");
     QAction *b = second.addAction("acRefresh", "刷新");
     QAction *own = second.addAction("acOwn", "自有");
+    for (QAction *x : {a, b, own})
+        (x == a ? first : second).setOnExecute(x, [](QAction *) {});
     a->setShortcut(Qt::Key_F5);
     b->setShortcut(Qt::Key_F5);
     own->setShortcut(Qt::Key_F6);
