@@ -670,11 +670,17 @@ void DBGridEh::contextMenuEvent(QContextMenuEvent *event)
 bool DBGridEh::eventFilter(QObject *watched, QEvent *event)
 {
     auto *w = qobject_cast<QWidget *>(watched);
+    if (w && event->type() == QEvent::ContextMenu) {
+        // Titles and indicator are part of the grid: a right click there opens the grid's menu.
+        contextMenuEvent(static_cast<QContextMenuEvent *>(event));
+        return event->isAccepted();
+    }
     if (w && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress)) {
         auto *me = static_cast<QMouseEvent *>(event);
         const QPoint gridPos = w->mapTo(this, me->position().toPoint());
-        if (w == verticalHeader()->viewport() && me->button() == Qt::LeftButton) {
-            // A click on the indicator makes its row current.
+        if (w == verticalHeader()->viewport() &&
+            (me->button() == Qt::LeftButton || me->button() == Qt::RightButton)) {
+            // A click on the indicator makes its row current (a right click before the menu opens).
             const int row = verticalHeader()->logicalIndexAt(me->position().toPoint().y());
             if (row >= 0 && row < m_model->rowCount()) {
                 const int col = currentIndex().isValid() ? currentIndex().column() : 0;

@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -219,6 +220,12 @@ void DBGridFrozenView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QTableView::mouseDoubleClickEvent(event);
     emit m_grid->gridDblClick(viewport()->mapTo(m_grid, event->position().toPoint()));
+}
+
+// The frozen columns belong to the grid: a right click there opens the grid's menu.
+void DBGridFrozenView::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_grid->contextMenuEvent(event);
 }
 
 void DBGridFrozenView::wheelEvent(QWheelEvent *event)

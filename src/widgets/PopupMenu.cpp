@@ -11,6 +11,8 @@ const char kLinked[] = "_linkedAction";
 
 PopupMenu::PopupMenu(QWidget *parent) : QMenu(parent)
 {
+    // Hidden entries take their separators with them: no separator leads, trails or doubles.
+    setSeparatorsCollapsible(true);
     connect(this, &QMenu::aboutToShow, this, &PopupMenu::runOnPopup);
 }
 

@@ -124,7 +124,6 @@ void TBaseListFrame::createPopupMenu()
     auto separator = [this](const char *name) {
         QAction *s = PopupMenu1->addSeparator();
         s->setObjectName(QString::fromLatin1(name));
-        s->setText(QStringLiteral("-"));
         return s;
     };
     NacOpen = item("NacOpen", acOpen);

@@ -314,7 +314,6 @@ void TBaseListFrame::GridPopupMenuPopup(QObject *Sender)
         } else {
             QAction *sep = new QAction(menu);
             sep->setSeparator(true);
-            sep->setText(QStringLiteral("-"));
             menu->insertAction(show, sep);
         }
     }
