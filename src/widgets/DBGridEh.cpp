@@ -585,6 +585,14 @@ void DBGridEh::scrollContentsBy(int dx, int dy)
 
 void DBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
+    // With whole rows selected the row is what the user picks: a click or a move to another row
+    // never scrolls sideways (only Left and Right do).
+    if (m_rowSelect && !m_keyboardMove) {
+        const int h = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(h);
+        return;
+    }
     // Frozen columns never scroll the grid sideways.
     if (index.isValid() && index.column() < m_frozenCols && m_frozen && m_frozen->isVisible()) {
         const int h = horizontalScrollBar()->value();
@@ -624,7 +632,9 @@ void DBGridEh::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    m_keyboardMove = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
     QTableView::keyPressEvent(event);
+    m_keyboardMove = false;
 }
 
 void DBGridEh::emitMouseDown(QMouseEvent *event, const QPoint &gridPos)

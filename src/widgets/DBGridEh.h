@@ -338,6 +338,7 @@ private:
     bool m_defaultDrawing = true;
     bool m_syncing = false;
     bool m_applyingWidths = false;
+    bool m_keyboardMove = false; // Left or Right is moving the current cell
     QColor m_fixedColor;
     QColor m_lineColor = QColor(0xC8, 0xC8, 0xC8);
     bool m_lines = true;
