@@ -352,11 +352,12 @@ void SaveControlPos(QWidget *control, const QString &file, const QString &sectio
     if (!control || file.isEmpty()) return;
     const bool window = control->isWindow();
     const bool normal = !control->isMaximized() && !control->isMinimized();
+    // A window's place is its client area (geometry), never its frame: the frame is the window
+    // system's, and a position read back must mean what it meant when it was written.
     const QRect r = window && !normal ? control->normalGeometry() : control->geometry();
-    const QPoint pos = window && normal ? control->pos() : r.topLeft();
     TqnIniFile ini(file);
-    ini.WriteInteger(section, QStringLiteral("Left"), pos.x());
-    ini.WriteInteger(section, QStringLiteral("Top"), pos.y());
+    ini.WriteInteger(section, QStringLiteral("Left"), r.x());
+    ini.WriteInteger(section, QStringLiteral("Top"), r.y());
     ini.WriteInteger(section, QStringLiteral("Width"), r.width());
     ini.WriteInteger(section, QStringLiteral("Height"), r.height());
     if (window)
@@ -384,8 +385,10 @@ bool ReadControlPos(QWidget *control, const QString &file, const QString &sectio
     for (const QScreen *screen : QGuiApplication::screens())
         onScreen = onScreen || screen->availableGeometry().intersects(wanted);
     // A window saved on a screen that is gone keeps its place and only takes the size.
-    if (onScreen) control->move(wanted.topLeft());
-    control->resize(wanted.size());
+    if (onScreen)
+        control->setGeometry(wanted);
+    else
+        control->resize(wanted.size());
     if (control->isWindow() && read("State", state) && state == 2)
         control->setWindowState(control->windowState() | Qt::WindowMaximized);
     return true;
