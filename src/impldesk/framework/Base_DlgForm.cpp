@@ -199,6 +199,19 @@ void TBaseDialogForm::ArrangeTabOrder()
     }
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+    m_tabChain.clear();
+    for (QWidget *w : std::as_const(chain))
+        m_tabChain.append(w);
+}
+
+void TBaseDialogForm::focusFirstControl()
+{
+    for (const QPointer<QWidget> &w : std::as_const(m_tabChain)) {
+        if (w && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void TBaseDialogForm::centreOnMainWindow()
@@ -226,6 +239,8 @@ void TBaseDialogForm::showEvent(QShowEvent *event)
             m_sizeFixed = true;
         }
         centreOnMainWindow();
+        // The dialog opens in its first field; a show handler may put the focus elsewhere.
+        focusFirstControl();
         FormShow();
     }
     QDialog::showEvent(event);

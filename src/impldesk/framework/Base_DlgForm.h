@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 
 class QFrame;
 class QLabel;
@@ -69,9 +71,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void centreOnMainWindow();
+    // Gives the focus to the first control of the tab order that can take it.
+    void focusFirstControl();
 
 private:
     Ui::TBaseDialogForm *ui;
+    QList<QPointer<QWidget>> m_tabChain; // the tab order ArrangeTabOrder set
     bool m_created = false;
     bool m_sizeFixed = false;
 };

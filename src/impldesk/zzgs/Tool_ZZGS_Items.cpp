@@ -22,6 +22,7 @@
 #include <qnlib/Qnwinutils.h>
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -78,6 +79,10 @@ TZZGSItemsForm::TZZGSItemsForm(QWidget *parent) : QDialog(parent), ui(new Ui::TZ
     TabSheet_KMSX = ui->TabSheet_KMSX;
     lst_links = ui->lst_links;
     RzDialogButtons1 = ui->RzDialogButtons1;
+    // The layout made the voucher-type box a plain drop-down list; the line edit it had is only
+    // deleted later, and would take the window's focus with it when it goes.
+    for (QLineEdit *edit : PzlxComboBox->findChildren<QLineEdit *>())
+        delete edit;
 
     // OK closes with OK, Cancel with Cancel; OK is not the default button (Enter stays in the editors).
     RzDialogButtons1->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
@@ -189,6 +194,8 @@ void TZZGSItemsForm::showEvent(QShowEvent *event)
 
 void TZZGSItemsForm::FormShow()
 {
+    // The window opens in its first field, the voucher type.
+    if (!focusWidget()) PzlxComboBox->setFocus(Qt::TabFocusReason);
     // Centred on the host's main window unless the configuration file remembers a place.
     QWidget *main = qnlib::Application::instance() ? qnlib::Application::instance()->mainWindow() : nullptr;
     if (main && main->isVisible()) move(main->geometry().center() - rect().center());
