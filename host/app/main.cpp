@@ -5,6 +5,7 @@
 #include "HostOptions.h"
 #include "MainWindow.h"
 #include "PluginLoader.h"
+#include "QtTranslations.h"
 #include "Screenshots.h"
 
 #include <SqliteServiceProvider.h>
@@ -14,6 +15,7 @@
 #include <qnlib/Application.h>
 #include <qnlib/HostHooks.h>
 #include <qnlib/Qniniutils.h>
+#include <qnlib/Qnwinutils.h>
 
 #include <QApplication>
 #include <QDir>
@@ -21,7 +23,6 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <memory>
 
@@ -36,7 +37,7 @@ bool interactive(const implhost::HostOptions &opts)
 int fail(const implhost::HostOptions &opts, const QString &text)
 {
     std::fprintf(stderr, "implhost: %s\n", qPrintable(text));
-    if (interactive(opts)) QMessageBox::critical(nullptr, QStringLiteral("ImplDesk 参考宿主"), text);
+    if (interactive(opts)) qnlib::qnMsgBox(text, QStringLiteral("ImplDesk 参考宿主"), qnlib::MB_ICONSTOP);
     return 1;
 }
 
@@ -58,6 +59,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("implhost"));
     QApplication::setApplicationVersion(QStringLiteral(IMPLHOST_VERSION));
     applyHostFont(app);
+    // Standard dialogs (the save dialog, its overwrite question) speak the system's language.
+    implhost::installQtTranslations(app, QLocale::system());
 
     implhost::HostOptions opts;
     QString message;

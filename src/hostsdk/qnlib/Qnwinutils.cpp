@@ -40,29 +40,48 @@ QMessageBox *createMsgBox(const QString &text, const QString &caption, int flags
         box->setIcon(QMessageBox::NoIcon);
         break;
     }
-    QPushButton *ok = box->addButton(QMessageBox::Ok);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    QPushButton *def = ok;
-    if ((flags & 0x0F) != MB_OK) {
-        QPushButton *cancel = box->addButton(QMessageBox::Cancel);
-        cancel->setObjectName(QStringLiteral("btnCancel"));
-        box->setEscapeButton(cancel);
-        if (flags & MB_DEFBUTTON2) def = cancel;
-    } else {
-        box->setEscapeButton(ok);
+    // The buttons of each button set, in the order the flags' low four bits name them.
+    struct Button
+    {
+        QMessageBox::StandardButton standard;
+        const char *name;
+        const char *text;
+    };
+    static const Button ok{QMessageBox::Ok, "btnOK", "确定"}, cancel{QMessageBox::Cancel, "btnCancel", "取消"},
+        yes{QMessageBox::Yes, "btnYes", "是"}, no{QMessageBox::No, "btnNo", "否"};
+    QList<Button> set;
+    switch (flags & 0x0F) {
+    case MB_OK: set = {ok}; break;
+    case MB_YESNOCANCEL: set = {yes, no, cancel}; break;
+    case MB_YESNO: set = {yes, no}; break;
+    default: set = {ok, cancel}; break;
     }
-    box->setDefaultButton(def);
+    QList<QPushButton *> buttons;
+    for (const Button &b : set) {
+        QPushButton *button = box->addButton(b.standard);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.text));
+        buttons << button;
+    }
+    if (QAbstractButton *esc = box->button(QMessageBox::Cancel))
+        box->setEscapeButton(esc);
+    else if (set.size() == 1)
+        box->setEscapeButton(buttons.first());
+    box->setDefaultButton(buttons.value((flags & MB_DEFBUTTON2) ? 1 : 0, buttons.first()));
     return box;
 }
 
 int msgBoxAnswer(const QMessageBox &box)
 {
-    const QAbstractButton *clicked = box.clickedButton();
-    const QAbstractButton *cancel = box.button(QMessageBox::Cancel);
-    if (clicked && clicked == cancel) return IDCANCEL;
-    if (clicked) return IDOK;
-    // Closed without a click: as Esc would answer.
-    return cancel ? IDCANCEL : IDOK;
+    QAbstractButton *clicked = box.clickedButton();
+    if (!clicked) clicked = box.escapeButton(); // closed without a click: as Esc would answer
+    switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    case QMessageBox::Ok: return IDOK;
+    default: return box.button(QMessageBox::No) ? IDNO : IDOK;
+    }
 }
 
 int qnMsgBox(const QString &text, const QString &caption, int flags)
