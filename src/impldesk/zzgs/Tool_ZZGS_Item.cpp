@@ -103,10 +103,45 @@ TZZGSItemForm::TZZGSItemForm(QWidget *parent) : TBaseDialogForm(parent), ui(new 
     // The base dialog's footer is hidden; its OK, used by automation, does what RzBitBtn1 does.
     if (BBtnOK) connect(BBtnOK, &QPushButton::clicked, this, &TZZGSItemForm::RzBitBtn1Click);
 
+    FitLabelColumns();
     FormCreate();
     // After FormCreate: the hidden head and foot panels take no room.
     if (layout()) layout()->activate();
     setClientSize(kDesignClientWidth, Panel1->maximumHeight() + RzGroupBar1->maximumHeight());
+}
+
+void TZZGSItemForm::FitLabelColumns()
+{
+    constexpr int kLabelGap = 4; // between a label's text and its field
+    const QList<QWidget *> children = RzGroup1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    int leftText = 0, rightText = 0;
+    for (QWidget *w : children) {
+        // Places are worked out from the design geometry, so fitting again starts afresh.
+        if (!w->property("designGeometry").isValid()) w->setProperty("designGeometry", w->geometry());
+        auto *label = qobject_cast<QLabel *>(w);
+        if (!label) continue;
+        const int text = label->fontMetrics().horizontalAdvance(label->text());
+        const int x = w->property("designGeometry").toRect().x();
+        (x >= kRightLabelX ? rightText : leftText) = qMax(x >= kRightLabelX ? rightText : leftText, text);
+    }
+    const int left = qMax(0, kLeftLabelX + leftText + kLabelGap - kLeftEditX);
+    const int right = left + qMax(0, kRightLabelX + rightText + kLabelGap - kRightEditX);
+    const int limit = RzGroup1->width() - kLeftLabelX; // the right margin stays
+    for (QWidget *w : children) {
+        QRect r = w->property("designGeometry").toRect();
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            r.setWidth(qMax(r.width(), label->fontMetrics().horizontalAdvance(label->text())));
+            if (r.x() >= kRightLabelX) r.translate(left, 0);
+        } else if (r.x() >= kRightEditX) {
+            r.translate(right, 0);
+        } else if (r.x() >= kLeftEditX - 1) {
+            const bool spansBoth = r.right() > kRightLabelX;
+            r.translate(left, 0);
+            if (spansBoth) r.setRight(r.right() - left); // keeps its right end
+        }
+        if (r.right() > limit && !qobject_cast<QLabel *>(w)) r.setRight(limit);
+        w->setGeometry(r);
+    }
 }
 
 TZZGSItemForm::~TZZGSItemForm()
@@ -161,6 +196,7 @@ void TZZGSItemForm::BuildFZHSEdits(int FundID)
         if (!left) y += rowHeight + gap;
     }
     if (rs.rowCount() % 2 == 1) y += rowHeight + gap;
+    FitLabelColumns();
 
     RzGroup1->setOpenedHeight(y);
     RzGroupBar1->setMinimumHeight(y + 16);

@@ -76,6 +76,9 @@ public:
 
 private:
     QString EntryDocument(const QList<QPair<QString, QString>> &keys) const;
+    // Moves the fields of a column right of its widest label, so every label shows its whole text
+    // in the font we have (a host's kind may be called 现金流量项目).
+    void FitLabelColumns();
 
     Ui::TZZGSItemForm *ui;
 };

@@ -302,14 +302,17 @@ TEST_F(ZzgsItemForm, AuxiliaryEditsArePlacedInTwoColumnsAndTheDialogGrowsToFit)
         QLineEdit *e = edits.at(i);
         EXPECT_EQ(e->objectName(), QStringLiteral("Edt_VC_K%1").arg(i + 1));
         EXPECT_EQ(e->property("tag").toInt(), 999);
-        EXPECT_EQ(e->x(), i % 2 == 0 ? 67 : 551);
+        // In the columns of the dialog's own fields (at 67 and 551 unless a label needs more room).
+        EXPECT_EQ(e->x(), i % 2 == 0 ? f.Edt_SM->x() : f.Edt_ZY->x());
         EXPECT_EQ(e->y(), 502 + (i / 2) * 24);
         EXPECT_EQ(e->size(), QSize(415, 20));
         auto *label = f.RzGroup1->findChild<QLabel *>(QStringLiteral("Lbl_VC_K%1").arg(i + 1));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->text(), QStringLiteral("名VC_K%1").arg(i + 1));
         EXPECT_EQ(label->property("tag").toInt(), 999);
-        EXPECT_EQ(label->pos(), QPoint(i % 2 == 0 ? 5 : 498, e->y() + 4));
+        const QLabel *columnLabel =
+            f.RzGroup1->findChild<QLabel *>(i % 2 == 0 ? QStringLiteral("Label1") : QStringLiteral("Label2"));
+        EXPECT_EQ(label->pos(), QPoint(columnLabel->x(), e->y() + 4));
     }
     const int y = 502 + 5 * 24; // five rows, the last half filled
     EXPECT_EQ(f.RzGroup1->openedHeight(), y);
