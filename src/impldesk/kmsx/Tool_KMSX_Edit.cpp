@@ -70,6 +70,13 @@ TKMSXEditForm::TKMSXEditForm(QWidget *parent) : TBaseDialogForm(parent), ui(new 
     cbYWMS1 = ui->cbYWMS1, cbYWMS3 = ui->cbYWMS3, cbBZW8 = ui->cbBZW8;
     GroupBox1 = ui->GroupBox1, GroupBox3 = ui->GroupBox3, GroupBox4 = ui->GroupBox4,
     GroupBox5 = ui->GroupBox5;
+    // The boxes are laid out for a frame whose top line runs through the middle of the title, with
+    // the first row of boxes just below it; drawn that way, no box sits on the frame.
+    for (QGroupBox *g : {GroupBox1, GroupBox3, GroupBox4, GroupBox5})
+        g->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px;"
+            " padding: 0px 2px; }"));
     Panel1 = ui->Panel1;
     cbYWMS2 = ui->cbYWMS2, cbYWMS4 = ui->cbYWMS4, cbYWMS5 = ui->cbYWMS5, cbYWMS6 = ui->cbYWMS6;
     cbCPLX1 = ui->cbCPLX1, cbCPLX2 = ui->cbCPLX2, cbJDFX1 = ui->cbJDFX1, cbJDFX2 = ui->cbJDFX2;
