@@ -5,12 +5,35 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 // ---- model ---------------------------------------------------------------------------------
+
+namespace {
+// Whether a cell's text is cut where the grid draws it (the insets of drawCellContent); a cut text
+// is offered whole as the cell's tool tip.
+bool cellTextCut(const DBGridEh *grid, const DBGridColumnEh *c, int col, const QString &text)
+{
+    if (text.isEmpty() || c->checkBox()) return false;
+    const int inset = grid->dataCells3D() ? 2 * 2 + 2 : 2 * 2;
+    const int width = grid->columnWidth(col) - inset;
+    const QFontMetrics fm(grid->font());
+    if (!c->wordWrap()) return fm.horizontalAdvance(text) > width;
+    const QRect need = fm.boundingRect(QRect(0, 0, qMax(1, width), 100000), Qt::TextWordWrap, text);
+    return need.width() > width || need.height() > grid->rowHeight() - inset;
+}
+
+// Whether a title is cut where the header draws it (its padding, and the room of a sort marker).
+bool titleTextCut(const DBGridEh *grid, const DBGridColumnEh *c, int col)
+{
+    const int room = grid->columnWidth(col) - 2 - (c->titleSortMarker() ? 12 : 0);
+    return !c->title().isEmpty() && QFontMetrics(grid->font()).horizontalAdvance(c->title()) > room;
+}
+} // namespace
 
 DBGridModel::DBGridModel(DBGridEh *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
@@ -40,6 +63,10 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole: // what the check-box column shows, for exports and accessibility
         if (!c->checkBox()) return {};
         return c->checkState(index.row() + 1) ? Qt::Checked : Qt::Unchecked;
+    case Qt::ToolTipRole: {
+        const QString text = c->displayText(index.row() + 1);
+        return cellTextCut(m_grid, c, index.column(), text) ? QVariant(text) : QVariant();
+    }
     default:
         return {};
     }
@@ -63,8 +90,11 @@ bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int r
 
 QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        if (DBGridColumnEh *c = m_grid->column(section)) return c->title();
+    if (orientation != Qt::Horizontal) return {};
+    DBGridColumnEh *c = m_grid->column(section);
+    if (!c) return {};
+    if (role == Qt::DisplayRole) return c->title();
+    if (role == Qt::ToolTipRole && titleTextCut(m_grid, c, section)) return c->title();
     return {};
 }
 

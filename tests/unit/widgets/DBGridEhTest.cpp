@@ -4,9 +4,12 @@
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,4 +220,56 @@ TEST_F(GridTest, WithWholeRowsSelectedAClickNeverScrollsSideways)
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(&grid, Qt::Key_Right);
     EXPECT_GT(h->value(), 0);
+}
+
+namespace {
+// The tool tip the grid shows when the mouse rests at a point of one of its parts.
+QString toolTipAt(QWidget *part, const QPoint &pos)
+{
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, pos, part->mapToGlobal(pos));
+    QApplication::sendEvent(part, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+} // namespace
+
+TEST_F(GridTest, ACutTitleOrCellShowsItsWholeTextAsToolTip)
+{
+    note->setWidth(30);            // "备注 3" is wider
+    code->setTitle(QStringLiteral("证券代码及名称")); // wider than 80
+    grid.setFrozenCols(1);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const struct
+    {
+        const char *where;
+        DBGridColumnEh *column;
+        QString tip; // empty: the text fits, no tip
+    } cells[] = {
+        {"cut cell", note, QStringLiteral("备注 2")},
+        {"fitting cell", kind, QString()},
+        {"cut cell of a frozen column", code, QString()}, // "C002" fits its 80 pixels
+        {"check box", flag, QString()},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.where);
+        const QRect r = grid.cellRect(c.column->index(), 3);
+        QWidget *part = c.column->index() < grid.frozenCols() ? grid.frozenView()->viewport() : grid.viewport();
+        // The view shows what the model answers; a real help event shows the cut ones.
+        if (!c.tip.isEmpty()) EXPECT_EQ(toolTipAt(part, part->mapFrom(&grid, r.center())), c.tip);
+        EXPECT_EQ(grid.model()->data(grid.model()->index(2, c.column->index()), Qt::ToolTipRole).toString(), c.tip);
+    }
+    code->setWidth(20); // now the frozen column's text is cut too
+    const QRect r = grid.cellRect(code->index(), 3);
+    QWidget *frozen = grid.frozenView()->viewport();
+    EXPECT_EQ(toolTipAt(frozen, frozen->mapFrom(&grid, r.center())), QStringLiteral("C002"));
+
+    // Titles: the frozen column's title is cut, the wide column's is not.
+    QHeaderView *frozenHeader = grid.frozenView()->horizontalHeader();
+    EXPECT_EQ(toolTipAt(frozenHeader->viewport(), QPoint(5, frozenHeader->height() / 2)),
+              QStringLiteral("证券代码及名称"));
+    EXPECT_EQ(grid.model()->headerData(wide->index(), Qt::Horizontal, Qt::ToolTipRole), QVariant());
+    note->setWidth(200);
+    EXPECT_EQ(grid.model()->data(grid.model()->index(2, note->index()), Qt::ToolTipRole), QVariant());
+    QToolTip::hideText();
 }
