@@ -47,14 +47,23 @@ QMessageBox *createMsgBox(const QString &text, const QString &caption, int flags
         const char *name;
         const char *text;
     };
-    static const Button ok{QMessageBox::Ok, "btnOK", "确定"}, cancel{QMessageBox::Cancel, "btnCancel", "取消"},
-        yes{QMessageBox::Yes, "btnYes", "是"}, no{QMessageBox::No, "btnNo", "否"};
+    static const Button ok{QMessageBox::Ok, "btnOK", "确定"},
+        cancel{QMessageBox::Cancel, "btnCancel", "取消"}, yes{QMessageBox::Yes, "btnYes", "是"},
+        no{QMessageBox::No, "btnNo", "否"};
     QList<Button> set;
     switch (flags & 0x0F) {
-    case MB_OK: set = {ok}; break;
-    case MB_YESNOCANCEL: set = {yes, no, cancel}; break;
-    case MB_YESNO: set = {yes, no}; break;
-    default: set = {ok, cancel}; break;
+    case MB_OK:
+        set = {ok};
+        break;
+    case MB_YESNOCANCEL:
+        set = {yes, no, cancel};
+        break;
+    case MB_YESNO:
+        set = {yes, no};
+        break;
+    default:
+        set = {ok, cancel};
+        break;
     }
     QList<QPushButton *> buttons;
     for (const Button &b : set) {
@@ -76,11 +85,16 @@ int msgBoxAnswer(const QMessageBox &box)
     QAbstractButton *clicked = box.clickedButton();
     if (!clicked) clicked = box.escapeButton(); // closed without a click: as Esc would answer
     switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    case QMessageBox::Ok: return IDOK;
-    default: return box.button(QMessageBox::No) ? IDNO : IDOK;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Ok:
+        return IDOK;
+    default:
+        return box.button(QMessageBox::No) ? IDNO : IDOK;
     }
 }
 

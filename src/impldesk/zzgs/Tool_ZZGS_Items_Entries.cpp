@@ -76,11 +76,18 @@ void TZZGSItemsForm::setupItemsList()
     connect(grid, &DBGridEh::gridKeyDown, this, [this](QKeyEvent *event, bool &handled) {
         if (event->modifiers() & ~Qt::KeypadModifier) return;
         switch (event->key()) {
-        case Qt::Key_Insert: ActionList::executeAction(Act_Item_Add); break;
-        case Qt::Key_Delete: ActionList::executeAction(Act_Item_Del); break;
+        case Qt::Key_Insert:
+            ActionList::executeAction(Act_Item_Add);
+            break;
+        case Qt::Key_Delete:
+            ActionList::executeAction(Act_Item_Del);
+            break;
         case Qt::Key_Return:
-        case Qt::Key_Enter: Act_Item_EditExecute(); break;
-        default: return;
+        case Qt::Key_Enter:
+            Act_Item_EditExecute();
+            break;
+        default:
+            return;
         }
         handled = true;
     });

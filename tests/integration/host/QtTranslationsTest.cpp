@@ -21,7 +21,8 @@ TEST(QtTranslations, AChineseSystemGetsChineseStandardDialogs)
 {
     for (const char *name : {"zh_CN", "zh"}) {
         SCOPED_TRACE(name);
-        QTranslator *t = implhost::installQtTranslations(*QCoreApplication::instance(), QLocale(QString::fromLatin1(name)));
+        QTranslator *t = implhost::installQtTranslations(*QCoreApplication::instance(),
+                                                         QLocale(QString::fromLatin1(name)));
         ASSERT_NE(t, nullptr) << "Qt's translations are installed (qt6-translations-l10n)";
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
         EXPECT_TRUE(QCoreApplication::translate("QPlatformTheme", "&Yes").startsWith(QStringLiteral("是")));

@@ -69,7 +69,8 @@ protected:
         f->setOnAddNode([this, name](QVariant &) { return note(name, QStringLiteral("add")); });
         f->setOnDelNode([this, name](const QVariant &) { return note(name, QStringLiteral("del")); });
         f->SetOnOpenNode([this, name](const QVariant &) { return note(name, QStringLiteral("open")); });
-        f->ActionList1->setOnExecute(f->acFind, [this, name](QAction *) { note(name, QStringLiteral("find")); });
+        f->ActionList1->setOnExecute(f->acFind,
+                                     [this, name](QAction *) { note(name, QStringLiteral("find")); });
         f->SetLookField(QStringLiteral("L_BH"));
         f->RefreshList();
         w.data = f->dataSet();
@@ -87,7 +88,8 @@ protected:
     {
         DBGridEh *grid = w.frame->DBGridEh1;
         const QRect cell = grid->cellRect(1, 2);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, cell.center()));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->viewport()->mapFrom(grid, cell.center()));
         idle();
     }
 
@@ -115,9 +117,9 @@ TEST_F(TwoListsTest, TheListClickedIntoAnswersTheCommonKeys)
         Qt::KeyboardModifiers mods;
         const char *what;
     } keys[] = {
-        {Qt::Key_Insert, {}, "add"},   {Qt::Key_Delete, {}, "del"},
-        {Qt::Key_F5, {}, "refresh"},   {Qt::Key_F, Qt::ControlModifier, "find"},
-        {Qt::Key_Return, {}, "open"},  {Qt::Key_Enter, Qt::KeypadModifier, "open"},
+        {Qt::Key_Insert, {}, "add"},  {Qt::Key_Delete, {}, "del"},
+        {Qt::Key_F5, {}, "refresh"},  {Qt::Key_F, Qt::ControlModifier, "find"},
+        {Qt::Key_Return, {}, "open"}, {Qt::Key_Enter, Qt::KeypadModifier, "open"},
     };
     for (const WiredFrame *w : {&right, &left, &right}) {
         clickInto(*w);

@@ -63,13 +63,22 @@ TEST_F(ListFrameMenu, ARightClickAnywhereOnTheGridOpensTheMenu)
     } cases[] = {
         {"frozen column of row 3", [&] { return grid->cellRect(0, 3).center(); }, 3},
         {"scrolling column of row 4", [&] { return grid->cellRect(2, 4).center(); }, 4},
-        {"indicator of row 5", [&] {
+        {"indicator of row 5",
+         [&] {
              const QRect r = grid->cellRect(0, 5);
              return QPoint(grid->verticalHeader()->geometry().center().x(), r.center().y());
-         }, 5},
-        {"title row", [&] { return QPoint(grid->cellRect(2, 1).center().x(), grid->horizontalHeader()->geometry().center().y()); }, 0},
-        {"empty area below the rows", [&] { return QPoint(grid->cellRect(2, 1).center().x(), grid->height() - 10); }, 0},
-        {"empty area under the frozen column", [&] { return QPoint(grid->cellRect(0, 1).center().x(), grid->height() - 10); }, 0},
+         },
+         5},
+        {"title row",
+         [&] {
+             return QPoint(grid->cellRect(2, 1).center().x(),
+                           grid->horizontalHeader()->geometry().center().y());
+         },
+         0},
+        {"empty area below the rows",
+         [&] { return QPoint(grid->cellRect(2, 1).center().x(), grid->height() - 10); }, 0},
+        {"empty area under the frozen column",
+         [&] { return QPoint(grid->cellRect(0, 1).center().x(), grid->height() - 10); }, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);

@@ -32,7 +32,12 @@ TEST(KmsxFirstFocus, EveryModeOpensInItsFirstField)
         bool stored;
         QString first;
     } cases[] = {
-        {"new", [] { QVariant node; AddKMSX(node, 9999); }, false, QStringLiteral("edtKMDM")},
+        {"new",
+         [] {
+             QVariant node;
+             AddKMSX(node, 9999);
+         },
+         false, QStringLiteral("edtKMDM")},
         {"edit", [] { EditKMSX(QStringLiteral("110201"), 9999); }, true, QStringLiteral("edtKMDM")},
         {"view", [] { ViewKMSX(QStringLiteral("110201"), 9999); }, true, QStringLiteral("BBtnCancel")},
     };
@@ -48,7 +53,8 @@ TEST(KmsxFirstFocus, EveryModeOpensInItsFirstField)
         modal.then([&](QDialog &d) {
             QApplication::setActiveWindow(&d);
             if (QTest::qWaitForWindowActive(&d))
-                focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)");
+                focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                      : QStringLiteral("(none)");
             return testsupport::ModalScript::clickCancel(d);
         });
         c.run();
@@ -72,8 +78,10 @@ TEST(KmsxGroupBoxes, EveryControlSitsInsideItsFrameBelowTheTitle)
             opt.text = g->title();
             opt.lineWidth = 1;
             opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            const QRect frame = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
-            const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+            const QRect frame =
+                g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
+            const QRect title =
+                g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
             for (QWidget *w : g->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
                 if (w->isHidden()) continue;
                 SCOPED_TRACE(w->objectName().toStdString());

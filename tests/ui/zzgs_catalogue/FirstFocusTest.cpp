@@ -36,7 +36,8 @@ TEST_F(FirstFocus, CatalogueDialogsOpenInTheirFirstField)
         QString first;
     } cases[] = {
         {"new formula", [] { return std::make_unique<TZZGSAddForm>(); }, QStringLiteral("Edt_BH")},
-        {"voucher condition", [] { return std::make_unique<TZZGSConditionForm>(); }, QStringLiteral("EDT_SM")},
+        {"voucher condition", [] { return std::make_unique<TZZGSConditionForm>(); },
+         QStringLiteral("EDT_SM")},
     };
     for (const auto &c : cases) {
         auto dialog = c.make();

@@ -42,9 +42,10 @@ class ZzgsEditorKeys : public EditorTest
 protected:
     std::unique_ptr<TZZGSItemsForm> openShown()
     {
-        auto form = openForm({{1, 1, QStringLiteral("一")}, {2, 1, QStringLiteral("二")}, {3, 2, QStringLiteral("三")}},
-                             linksXml({{7, 3, 1, QStringLiteral("A1"), QStringLiteral("属性甲"), {}},
-                                       {7, 3, 3, QStringLiteral("A2"), QStringLiteral("属性乙"), {}}}));
+        auto form = openForm(
+            {{1, 1, QStringLiteral("一")}, {2, 1, QStringLiteral("二")}, {3, 2, QStringLiteral("三")}},
+            linksXml({{7, 3, 1, QStringLiteral("A1"), QStringLiteral("属性甲"), {}},
+                      {7, 3, 3, QStringLiteral("A2"), QStringLiteral("属性乙"), {}}}));
         form->show();
         QApplication::setActiveWindow(form.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));

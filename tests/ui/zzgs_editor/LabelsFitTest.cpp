@@ -25,7 +25,8 @@ void expectLabelsFit(QWidget *container)
         const int textRight = label->x() + label->contentsRect().left() + textWidth;
         for (QWidget *other : children) {
             if (other == label || qobject_cast<QLabel *>(other) || other->isHidden()) continue;
-            const bool sameRow = other->y() < label->geometry().bottom() && label->y() < other->geometry().bottom();
+            const bool sameRow =
+                other->y() < label->geometry().bottom() && label->y() < other->geometry().bottom();
             if (sameRow && other->x() > label->x())
                 EXPECT_GE(other->x() - textRight, 4) << "beside " << other->objectName().toStdString();
         }

@@ -29,7 +29,8 @@ TEST(MsgBoxButtons, ChineseTextsDefaultsAndAnswers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.flags);
-        std::unique_ptr<QMessageBox> box(createMsgBox(QStringLiteral("正文"), QStringLiteral("标题"), c.flags));
+        std::unique_ptr<QMessageBox> box(
+            createMsgBox(QStringLiteral("正文"), QStringLiteral("标题"), c.flags));
         QStringList texts;
         QList<QPushButton *> buttons;
         for (QAbstractButton *b : box->buttons()) {
@@ -45,7 +46,8 @@ TEST(MsgBoxButtons, ChineseTextsDefaultsAndAnswers)
         EXPECT_EQ(box->defaultButton()->text(), c.defaultButton);
         EXPECT_EQ(msgBoxAnswer(*box), c.closed);
         for (int i = 0; i < c.texts.size(); ++i) {
-            std::unique_ptr<QMessageBox> again(createMsgBox(QStringLiteral("正文"), QStringLiteral("标题"), c.flags));
+            std::unique_ptr<QMessageBox> again(
+                createMsgBox(QStringLiteral("正文"), QStringLiteral("标题"), c.flags));
             for (QAbstractButton *b : again->buttons())
                 if (b->text() == c.texts.at(i)) b->click();
             EXPECT_EQ(msgBoxAnswer(*again), c.answers.at(i)) << qPrintable(c.texts.at(i));

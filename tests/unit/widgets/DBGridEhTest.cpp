@@ -235,7 +235,7 @@ QString toolTipAt(QWidget *part, const QPoint &pos)
 
 TEST_F(GridTest, ACutTitleOrCellShowsItsWholeTextAsToolTip)
 {
-    note->setWidth(30);            // "备注 3" is wider
+    note->setWidth(30);                               // "备注 3" is wider
     code->setTitle(QStringLiteral("证券代码及名称")); // wider than 80
     grid.setFrozenCols(1);
     grid.show();
@@ -254,10 +254,12 @@ TEST_F(GridTest, ACutTitleOrCellShowsItsWholeTextAsToolTip)
     for (const auto &c : cells) {
         SCOPED_TRACE(c.where);
         const QRect r = grid.cellRect(c.column->index(), 3);
-        QWidget *part = c.column->index() < grid.frozenCols() ? grid.frozenView()->viewport() : grid.viewport();
+        QWidget *part =
+            c.column->index() < grid.frozenCols() ? grid.frozenView()->viewport() : grid.viewport();
         // The view shows what the model answers; a real help event shows the cut ones.
         if (!c.tip.isEmpty()) EXPECT_EQ(toolTipAt(part, part->mapFrom(&grid, r.center())), c.tip);
-        EXPECT_EQ(grid.model()->data(grid.model()->index(2, c.column->index()), Qt::ToolTipRole).toString(), c.tip);
+        EXPECT_EQ(grid.model()->data(grid.model()->index(2, c.column->index()), Qt::ToolTipRole).toString(),
+                  c.tip);
     }
     code->setWidth(20); // now the frozen column's text is cut too
     const QRect r = grid.cellRect(code->index(), 3);
