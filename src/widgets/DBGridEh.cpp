@@ -121,8 +121,10 @@ void DBGridEh::syncCurrentFromDataSet()
             const QModelIndex idx = m_model->index(recNo - 1, col);
             QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
             if (m_rowSelect) flags |= QItemSelectionModel::Rows;
+            m_keepSideways = true;
             selectionModel()->setCurrentIndex(idx, flags);
             scrollTo(idx);
+            m_keepSideways = false;
         }
     }
     m_syncing = false;
@@ -585,9 +587,10 @@ void DBGridEh::scrollContentsBy(int dx, int dy)
 
 void DBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    // With whole rows selected the row is what the user picks: a click or a move to another row
-    // never scrolls sideways (only Left and Right do).
-    if (m_rowSelect && !m_keyboardMove) {
+    // The grid highlights whole rows: a click, or a row change that comes from the data, picks a
+    // row and never scrolls sideways (a column wider than the view would push the first columns
+    // out). The keys that move between columns do scroll.
+    if (m_keepSideways) {
         const int h = horizontalScrollBar()->value();
         QTableView::scrollTo(index, hint);
         horizontalScrollBar()->setValue(h);
@@ -632,9 +635,7 @@ void DBGridEh::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
-    m_keyboardMove = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
     QTableView::keyPressEvent(event);
-    m_keyboardMove = false;
 }
 
 void DBGridEh::emitMouseDown(QMouseEvent *event, const QPoint &gridPos)
@@ -652,7 +653,9 @@ void DBGridEh::emitMouseDown(QMouseEvent *event, const QPoint &gridPos)
 
 void DBGridEh::mousePressEvent(QMouseEvent *event)
 {
+    m_keepSideways = true;
     QTableView::mousePressEvent(event);
+    m_keepSideways = false;
     emitMouseDown(event, event->position().toPoint() + viewport()->pos());
 }
 

@@ -338,7 +338,7 @@ private:
     bool m_defaultDrawing = true;
     bool m_syncing = false;
     bool m_applyingWidths = false;
-    bool m_keyboardMove = false; // Left or Right is moving the current cell
+    bool m_keepSideways = false; // a click or a row change from the data: no sideways scrolling
     QColor m_fixedColor;
     QColor m_lineColor = QColor(0xC8, 0xC8, 0xC8);
     bool m_lines = true;

@@ -192,34 +192,37 @@ TEST_F(GridTest, HooksSeeThePaintedRowWithoutMovingTheCursor)
     EXPECT_EQ(img.pixelColor(cell.right() - 3, cell.center().y()), QColor(Qt::red));
 }
 
-TEST_F(GridTest, WithWholeRowsSelectedAClickNeverScrollsSideways)
+TEST_F(GridTest, AClickOrARowChangeFromTheDataNeverScrollsSideways)
 {
-    grid.setRowSelect(true);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     QScrollBar *h = grid.horizontalScrollBar();
     ASSERT_GT(h->maximum(), 0) << "the columns are wider than the view";
-    // Cells cut by the right edge, of a column wider than the view, and of a later row.
-    for (const int scrolled : {0, 60}) {
-        h->setValue(scrolled);
-        for (DBGridColumnEh *c : {kind, note}) {
-            const QRect cell = grid.cellRect(c->index(), 3);
-            const QPoint at(qMin(cell.center().x(), grid.viewport()->width() - 5), cell.center().y());
-            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.viewport()->mapFrom(&grid, at));
-            EXPECT_EQ(ds.recNo(), 3);
-            EXPECT_EQ(h->value(), scrolled) << qPrintable(c->title());
-            ds.setRecNo(1);
+    for (const bool rows : {false, true}) { // the row highlighted, or whole rows selected
+        SCOPED_TRACE(rows ? "whole rows" : "cells");
+        grid.setRowSelect(rows);
+        // Cells cut by the right edge, of a column wider than the view, from two scroll positions.
+        for (const int scrolled : {0, 60}) {
+            for (DBGridColumnEh *c : {kind, note}) {
+                ds.setRecNo(1);
+                h->setValue(scrolled);
+                const QRect cell = grid.cellRect(c->index(), 3);
+                const QPoint at(qMin(cell.center().x(), grid.viewport()->width() - 5), cell.center().y());
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.viewport()->mapFrom(&grid, at));
+                EXPECT_EQ(ds.recNo(), 3);
+                EXPECT_EQ(h->value(), scrolled) << qPrintable(c->title());
+            }
         }
+        ds.setRecNo(40); // a row further down: only the vertical position changes
+        EXPECT_EQ(h->value(), 60);
+        EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+        // The keys that move between columns still scroll sideways.
+        h->setValue(0);
+        grid.setFocus();
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(&grid, Qt::Key_Right);
+        EXPECT_GT(h->value(), 0);
     }
-    ds.setRecNo(40); // a row further down: only the vertical position changes
-    EXPECT_EQ(h->value(), 60);
-    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
-    // Left and Right still move sideways through the columns.
-    h->setValue(0);
-    grid.setFocus();
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClick(&grid, Qt::Key_Right);
-    EXPECT_GT(h->value(), 0);
 }
 
 namespace {
