@@ -95,6 +95,8 @@ TEST_F(ListFrameMenu, HiddenEntriesTakeTheirSeparatorsWithThem)
 {
     // A list without view and verification: 查看, 复核, 撤回 and 取消复核 are hidden.
     frame->PopupMenu1->popup(grid->mapToGlobal(QPoint(20, 40)));
+    const QString shots = qEnvironmentVariable("IMPLDESK_SHOTS");
+    if (!shots.isEmpty()) frame->PopupMenu1->grab().save(shots + QStringLiteral("/list_menu.png"));
     EXPECT_EQ(shownEntries(frame->PopupMenu1),
               (QStringList{QStringLiteral("新建"), QStringLiteral("编辑"), QStringLiteral("删除"),
                            QStringLiteral("-"), QStringLiteral("刷新"), QStringLiteral("查找")}));
