@@ -22,6 +22,7 @@
 #include <qnlib/Qnwinutils.h>
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +49,24 @@ QString textOf(const qnfa::Recordset &rs, int row, const char *field)
     const int f = rs.fieldIndex(QString::fromLatin1(field));
     if (f < 0 || row < 0 || row >= rs.rowCount() || rs.isNull(row, f)) return {};
     return rs.text(row, f);
+}
+
+void routeListKeys(DBGridEh *grid, QObject *context, QAction *ins, QAction *del, std::function<void()> enter)
+{
+    QObject::connect(grid, &DBGridEh::gridKeyDown, context, [=](QKeyEvent *event, bool &handled) {
+        if (event->modifiers() & ~Qt::KeypadModifier) return;
+        QAction *command = event->key() == Qt::Key_Insert   ? ins
+                           : event->key() == Qt::Key_Delete ? del
+                                                            : nullptr;
+        if (command) {
+            ActionList::executeAction(command);
+        } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enter) {
+            enter();
+        } else {
+            return;
+        }
+        handled = true;
+    });
 }
 
 } // namespace zzgsitems

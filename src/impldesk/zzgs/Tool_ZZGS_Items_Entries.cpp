@@ -19,7 +19,6 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QSet>
 #include <QTimer>
@@ -71,26 +70,7 @@ void TZZGSItemsForm::setupItemsList()
     grid->setPopupMenu(PopupMenu2);
     QObject::disconnect(grid, &DBGridEh::gridDblClick, nullptr, nullptr);
     connect(grid, &DBGridEh::gridDblClick, this, [this](const QPoint &) { Act_Item_EditExecute(); });
-    // The list is a plain grid (its frame has no hooks, so it leaves these keys alone): Ins, Del
-    // and Enter in it run the entry commands of its menu, Enter as the double click does.
-    connect(grid, &DBGridEh::gridKeyDown, this, [this](QKeyEvent *event, bool &handled) {
-        if (event->modifiers() & ~Qt::KeypadModifier) return;
-        switch (event->key()) {
-        case Qt::Key_Insert:
-            ActionList::executeAction(Act_Item_Add);
-            break;
-        case Qt::Key_Delete:
-            ActionList::executeAction(Act_Item_Del);
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            Act_Item_EditExecute();
-            break;
-        default:
-            return;
-        }
-        handled = true;
-    });
+    routeListKeys(grid, this, Act_Item_Add, Act_Item_Del, [this] { Act_Item_EditExecute(); });
 
     grid->setOnGetCellParams([this](DBGridColumnEh *column, QFont &font, QColor &fontColor,
                                     QColor &background, GridDrawState state) {

@@ -49,6 +49,7 @@ void TZZGSItemsForm::setupLinksList()
     grid->setPopupMenu(PopupMenu3);
     QObject::disconnect(grid, &DBGridEh::gridDblClick, nullptr, nullptr);
     connect(grid, &DBGridEh::gridDblClick, this, [this](const QPoint &) { Act_Link_EditExecute(); });
+    zzgsitems::routeListKeys(grid, this, nullptr, Act_Link_Del, [this] { Act_Link_EditExecute(); });
     connect(RzPageControl, &QTabWidget::currentChanged, this, [this](int) { RzPageControlChange(); });
 }
 

@@ -4,6 +4,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
+
+class DBGridEh;
+class QAction;
+class QObject;
 
 // Helpers shared by the files of the formula editor and the entry editor.
 namespace zzgsitems {
@@ -20,5 +25,9 @@ bool fzhsList(int FundID, qnfa::Recordset &rs);
 // The position of a kind code in an account attribute's flag string (1 to 9, letter case ignored);
 // 0 for a code that is not one of the nine.
 int FZHSTypeIndex(const QString &code);
+// The editor's lists are plain grids (their frames have no hooks and leave these keys alone): Ins
+// and Del in one run the commands of its own menu, Enter what its double click runs. A command that
+// is none leaves its key to the grid.
+void routeListKeys(DBGridEh *grid, QObject *context, QAction *ins, QAction *del, std::function<void()> enter);
 
 } // namespace zzgsitems

@@ -1,5 +1,5 @@
-// The formula editor's four lists: the list the user clicks into is the one whose keys answer, and
-// the entries list runs its own commands on Ins, Del and Enter.
+// The formula editor's four lists: the list the user clicks into is the one whose keys answer; the
+// entries list runs its own commands on Ins, Del and Enter, the links list on Del and Enter.
 #include "EditorFixture.h"
 
 #include "framework/Base_ListFrame.h"
@@ -116,12 +116,23 @@ TEST_F(ZzgsEditorKeys, InsDelAndEnterInTheEntriesListRunItsCommands)
     press(Qt::Key_Delete);
     EXPECT_EQ(boxes.count(), 1);
 
-    // The links list is another list: Del there never deletes an entry.
+    // The links list is another list: Del there deletes the link (as its menu does), never an
+    // entry, and Enter opens the attribute picker as its double click does.
     clickRow(form->lst_items, 5);
     clickRow(form->lst_links, 1);
     ASSERT_TRUE(form->lst_links->DBGridEh1->hasFocus());
+    host.reply(QStringLiteral("Account_QN_ZZGS_DeleteLink"), 0);
+    host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, linksXml({}));
     press(Qt::Key_Delete);
+    EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_DeleteLink")),
+              QStringLiteral("<Param FundID=\"7\" ItemID=\"3\" Hh=\"3\" qn_code=\"A2\"/>"));
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_ZZGS_DeleteItem")).isEmpty());
+    const int before = int(host.calls().size());
+    press(Qt::Key_Return);
+    QStringList asked;
+    for (int i = before; i < host.calls().size(); ++i)
+        asked << host.calls().at(i).service;
+    EXPECT_TRUE(asked.contains(QStringLiteral("Market_List_Enum2"))) << "the picker loads its markets";
     form->hide();
 }
