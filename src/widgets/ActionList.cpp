@@ -278,7 +278,7 @@ void ActionList::refreshShortcuts(const QWidget *window)
 void ActionList::refreshAllShortcuts()
 {
     QList<const QWidget *> windows;
-    for (const ActionList *l : std::as_const(allLists())) {
+    for (const ActionList *l : allLists()) {
         const QWidget *w = l->windowOf();
         if (w && !windows.contains(w)) windows.append(w);
     }
