@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -204,6 +205,19 @@ void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         model->setData(index, edit->text());
     }
+}
+
+bool DBGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+            bool discard = false;
+            emit m_grid->gridKeyPress(key->text(), discard);
+            if (discard) return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 // ---- frozen view ---------------------------------------------------------------------------

@@ -48,6 +48,11 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+protected:
+    // Characters typed into a cell's editor pass the grid's OnKeyPress first, as those typed into
+    // the grid do, so a handler that drops them drops them in the editor too.
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
     DBGridEh *m_grid;
 };

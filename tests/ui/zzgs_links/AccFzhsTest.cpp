@@ -12,7 +12,9 @@
 
 #include <qnlib/Application.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -191,6 +193,18 @@ TEST_F(ZzgsAccFzhs, TypedCharactersChangeNothing)
         QTest::keyClicks(f.DBGridEh1, QStringLiteral("a1 "));
         f.DBGridEh1->setCurrentIndex(f.DBGridEh1->model()->index(1, 0));
         QTest::keyClick(f.DBGridEh1, Qt::Key_Space);
+        EXPECT_EQ(rows(f), (QStringList{QStringLiteral("01:1:0"), QStringLiteral("02:0:")}));
+        // Nor do letters typed into the condition's drop-down once it is open (F2): a combo box
+        // would otherwise pick the condition whose name starts with them.
+        f.DBGridEh1->setCurrentIndex(f.DBGridEh1->model()->index(0, 3));
+        QTest::keyClick(f.DBGridEh1, Qt::Key_F2);
+        auto *box = f.DBGridEh1->viewport()->findChild<QComboBox *>();
+        ASSERT_NE(box, nullptr) << "F2 opens the condition's drop-down";
+        for (const QString &letter : {QStringLiteral("包"), QStringLiteral("不"), QStringLiteral("b")}) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, letter);
+            QApplication::sendEvent(box, &press);
+        }
+        EXPECT_EQ(box->currentIndex(), 0) << "the drop-down still shows the stored condition";
         EXPECT_EQ(rows(f), (QStringList{QStringLiteral("01:1:0"), QStringLiteral("02:0:")}));
     });
     EXPECT_FALSE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
