@@ -11,7 +11,10 @@
 #include "kmsx/Tool_KMSX_Edit.h"
 #include "widgets/ActionList.h"
 #include "widgets/DBGridEh.h"
+#include "widgets/ReportListView.h"
 #include "zzgs/Tool_ZZGS.h"
+#include "zzgs/Tool_ZZGS_AccFZHS.h"
+#include "zzgs/Tool_ZZGS_AccProp.h"
 #include "zzgs/Tool_ZZGS_Item.h"
 #include "zzgs/Tool_ZZGS_Items.h"
 #include "zzgs/Tool_ZZGS_New.h"
@@ -35,6 +38,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -200,6 +204,87 @@ public:
                       {{1, QStringLiteral("一")}, {2, QStringLiteral("二")}});
     }
     static TKMSXEditForm &kmsxForm(QDialog &d) { return static_cast<TKMSXEditForm &>(d); }
+
+    // The editor with one auxiliary-accounting kind, VC_DEPARTMENT, and entry 1 selected.
+    std::unique_ptr<TZZGSItemsForm> editorWithDepartments()
+    {
+        host.reply(QStringLiteral("FZHS_List"), 0,
+                   zzgseditor::fzhsListXml({QStringLiteral("VC_DEPARTMENT")}));
+        auto form = editor();
+        form->itemsDataSet()->setRecNo(2); // entry 1
+        return form;
+    }
+    static QString itemsOfKind(int count) // FZHS_Item: vc_code, vc_name
+    {
+        QList<QVariantList> rows;
+        for (int i = 1; i <= count; ++i)
+            rows << QVariantList{QStringLiteral("0%1").arg(i), QStringLiteral("部门%1").arg(i)};
+        return xmlFor({testsupport::field("vc_code"), testsupport::field("vc_name")}, rows);
+    }
+    static QString auxLinks(const QStringList &codes) // Account_QN_ZZGS_FZHSLinks, condition 0 each
+    {
+        QList<QVariantList> rows;
+        for (const QString &c : codes)
+            rows << QVariantList{c, c, QStringLiteral("等于"), 0};
+        return xmlFor({testsupport::field("FZHSDM"), testsupport::field("FZHSMC"),
+                       testsupport::field("FZHSTJ"), testsupport::field("VC_TJID", DT::Integer)},
+                      rows);
+    }
+    static QString conditions()
+    {
+        return xmlFor({testsupport::field("L_TJID", DT::Integer), testsupport::field("VC_NAME")},
+                      {{0, QStringLiteral("等于")}, {4, QStringLiteral("包含")}});
+    }
+    // The account-attribute picker's reads, each answered unless it is the one refused.
+    void queueAttributePicker(const QString &refused, const QString &error)
+    {
+        const QList<QPair<QString, QString>> reads{
+            {QStringLiteral("Market_List_Enum2"),
+             xmlFor({testsupport::field("L_SCLB"), testsupport::field("VC_NAME")},
+                    {{QStringLiteral("1"), QStringLiteral("上海证券交易所")}})},
+            {QStringLiteral("Account_QN_Propertys"),
+             xmlFor({testsupport::field("vc_sxdm"), testsupport::field("vc_name_qn"),
+                     testsupport::field("l_sclb", DT::Integer), testsupport::field("l_zqlb", DT::Integer),
+                     testsupport::field("L_ZQLBMX1", DT::Integer),
+                     testsupport::field("L_ZQLBMX2", DT::Integer)},
+                    {{QStringLiteral("1001"), QStringLiteral("现金"), 1, 0, 0, 0},
+                     {QStringLiteral("1002"), QStringLiteral("银行存款"), 0, 0, 0, 0}})},
+            {QStringLiteral("Account_QN_ZZGS_Links2"),
+             xmlFor({testsupport::field("vc_sxdm")}, {{QStringLiteral("1002")}})}};
+        for (const auto &r : reads) {
+            if (r.first == refused)
+                host.reply(r.first, -1, {}, error);
+            else
+                host.reply(r.first, 0, r.second);
+        }
+    }
+    // The auxiliary-accounting picker's reads (two items, item 02 linked), each answered unless
+    // it is the one refused.
+    void queueAuxiliaryPicker(const QString &refused, const QString &error)
+    {
+        const QList<QPair<QString, QString>> reads{
+            {QStringLiteral("Account_QN_ZZGS_TJList"), conditions()},
+            {QStringLiteral("FZHS_Item"), itemsOfKind(2)},
+            {QStringLiteral("Account_QN_ZZGS_FZHSLinks"), auxLinks({QStringLiteral("02")})}};
+        for (const auto &r : reads) {
+            if (r.first == refused)
+                host.reply(r.first, -1, {}, error);
+            else
+                host.reply(r.first, 0, r.second);
+        }
+    }
+    // "code:ticked:condition" per row of the auxiliary-accounting picker.
+    static QStringList ticks(QDialog &d)
+    {
+        QStringList out;
+        qnfa::DataSet *ds = static_cast<TZZGSAccFZHSForm &>(d).adodsFZHS;
+        for (int r = 1; ds->isOpen() && r <= ds->recordCount(); ++r)
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(ds->text(r, ds->fieldIndex(QStringLiteral("VC_CODE"))),
+                            ds->text(r, ds->fieldIndex(QStringLiteral("XZ"))),
+                            ds->text(r, ds->fieldIndex(QStringLiteral("FZHSTJ"))));
+        return out;
+    }
 
     QTemporaryDir dir;
     testsupport::ScriptedHost host;
@@ -457,6 +542,166 @@ const Row Rows[] = {
          auto form = t.preview(QStringLiteral("select l_bh, vc_sm from t"), QStringLiteral("select :L_BH"));
          EXPECT_EQ(ServiceRefusal::rows(form->sqlDataSet()), 2) << "the main rows are shown";
          EXPECT_FALSE(form->lsDataSet() && form->lsDataSet()->isOpen()) << "the flow list stays closed";
+     }},
+    // ---- the entry links and their two pickers -------------------------------------------------
+    {"Links_AuxiliaryKinds", "FZHS_List", Overload::Wide, "获取辅助核算项", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.host.reply(QStringLiteral("FZHS_List"), -1, {}, error);
+         auto form = t.editor();
+         EXPECT_EQ(form->RzPageControl->count(), 1) << "no auxiliary-accounting pages";
+         EXPECT_EQ(ServiceRefusal::rows(form->itemsDataSet()), 7) << "the editor opens with its entries";
+     }},
+    {"Links_ItemNames", "FZHS_Item", Overload::Wide, "获取指定辅助核算项的明细项", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.editorWithDepartments();
+         t.host.reply(QStringLiteral("FZHS_Item"), -1, {}, error);
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), 0,
+                      ServiceRefusal::auxLinks({QStringLiteral("01"), QStringLiteral("02")}));
+         form->RzPageControl->setCurrentIndex(1);
+         ASSERT_NE(form->fzhsGrid(), nullptr);
+         EXPECT_EQ(ServiceRefusal::rows(form->fzhsGrid()->dataSet()), 2) << "the page's links are still loaded";
+     }},
+    {"Links_AuxiliaryLinks", "Account_QN_ZZGS_FZHSLinks", Overload::Wide, "获取转账公式分录的关联辅助核算项", 48,
+     false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.editorWithDepartments();
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), 0,
+                      ServiceRefusal::auxLinks({QStringLiteral("01"), QStringLiteral("02")}));
+         form->RzPageControl->setCurrentIndex(1);
+         ASSERT_NE(form->fzhsGrid(), nullptr);
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), -1, {}, error);
+         form->itemsDataSet()->setRecNo(3); // entry 2: the page reloads for it
+         EXPECT_EQ(ServiceRefusal::rows(form->fzhsGrid()->dataSet()), 2) << "the grid keeps its rows";
+     }},
+    {"Links_DeleteAttribute", "Account_QN_ZZGS_DeleteLink", Overload::Wide, "删除转账公式分录的关联QN科目", 48,
+     false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.editorWithDepartments();
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0,
+                      zzgseditor::linksXml({{7, 3, 1, QStringLiteral("1001"), QStringLiteral("甲"),
+                                             QStringLiteral("000000000")}}));
+         form->RefreshLinks(1);
+         ASSERT_EQ(ServiceRefusal::rows(form->linksDataSet()), 1);
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_DeleteLink"), -1, {}, error);
+         const int loads = int(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_Links")).size());
+         form->ActionList1->execute(form->Act_Link_Del);
+         EXPECT_EQ(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_Links")).size(), loads) << "nothing reloaded";
+         EXPECT_EQ(ServiceRefusal::rows(form->linksDataSet()), 1);
+         EXPECT_FALSE(form->RzPageControl->tabText(1).startsWith(QStringLiteral("★"))) << "the stars stay";
+     }},
+    {"Links_DeleteAuxiliary", "Account_QN_ZZGS_UpdateFZHS", Overload::Wide, "删除转账公式分录的关联辅助核算项",
+     48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         auto form = t.editorWithDepartments();
+         t.host.reply(QStringLiteral("FZHS_Item"), 0, ServiceRefusal::itemsOfKind(2));
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), 0,
+                      ServiceRefusal::auxLinks({QStringLiteral("01"), QStringLiteral("02")}));
+         form->RzPageControl->setCurrentIndex(1);
+         ASSERT_NE(form->fzhsGrid(), nullptr);
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_UpdateFZHS"), -1, {}, error);
+         const int loads = int(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_FZHSLinks")).size());
+         t.boxes.answer(1); // OK to the question
+         form->ActionList1->execute(form->Act_FZHS_Del);
+         EXPECT_EQ(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_FZHSLinks")).size(), loads) << "not reloaded";
+         EXPECT_EQ(ServiceRefusal::rows(form->fzhsGrid()->dataSet()), 2);
+     }},
+    {"AttributePicker_Markets", "Market_List_Enum2", Overload::Ansi, "获取市场定义列表", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAttributePicker(QStringLiteral("Market_List_Enum2"), error);
+         QString market = QStringLiteral("unset");
+         if (error.isEmpty()) // without a text the picker opens without market names
+             t.modal.cancel([&](QDialog &d) { market = static_cast<TZZGSAccPropForm &>(d).AccQnView->subItem(0, 1); });
+         EXPECT_FALSE(EditZZGSAccProp(7, 3, 2));
+         if (error.isEmpty()) {
+             EXPECT_EQ(market, QStringLiteral("其它"));
+         } else {
+             EXPECT_TRUE(t.modal.shown().isEmpty()) << "the picker is not shown";
+             EXPECT_TRUE(t.host.callsTo(QStringLiteral("Account_QN_Propertys")).isEmpty());
+         }
+     }},
+    {"AttributePicker_Attributes", "Account_QN_Propertys", Overload::Wide, "获取QN科目属性", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAttributePicker(QStringLiteral("Account_QN_Propertys"), error);
+         int rows = -1;
+         if (error.isEmpty()) // without a text the picker opens with an empty list
+             t.modal.cancel([&](QDialog &d) { rows = static_cast<TZZGSAccPropForm &>(d).AccQnView->count(); });
+         EXPECT_FALSE(EditZZGSAccProp(7, 3, 2));
+         if (error.isEmpty())
+             EXPECT_EQ(rows, 0);
+         else
+             EXPECT_TRUE(t.modal.shown().isEmpty()) << "the picker is not shown";
+     }},
+    {"AttributePicker_Links", "Account_QN_ZZGS_Links2", Overload::Wide, nullptr, 0, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAttributePicker(QStringLiteral("Account_QN_ZZGS_Links2"), error);
+         QStringList marked{QStringLiteral("unset")};
+         int rows = -1;
+         t.modal.cancel([&](QDialog &d) {
+             marked = static_cast<TZZGSAccPropForm &>(d).FSelCodes;
+             rows = static_cast<TZZGSAccPropForm &>(d).AccQnView->count();
+         });
+         EXPECT_FALSE(EditZZGSAccProp(7, 3, 2));
+         EXPECT_EQ(rows, 2) << "the picker opens with every attribute";
+         EXPECT_TRUE(marked.isEmpty()) << "and nothing marked";
+     }},
+    {"AttributePicker_Update", "Account_QN_ZZGS_UpdateLinks", Overload::Wide, "更新转账公式", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAttributePicker(QString(), error);
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_UpdateLinks"), -1, {}, error);
+         t.modal.accept();
+         EXPECT_FALSE(EditZZGSAccProp(7, 3, 2));
+         EXPECT_EQ(t.modal.shown().size(), 1) << "the picker is closed and not shown again";
+     }},
+    {"AuxiliaryPicker_Conditions", "Account_QN_ZZGS_TJList", Overload::Ansi, "获取转账公式的条件列表", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAuxiliaryPicker(QStringLiteral("Account_QN_ZZGS_TJList"), error);
+         QStringList rows;
+         QStringList names{QStringLiteral("unset")};
+         t.modal.cancel([&](QDialog &d) {
+             rows = ServiceRefusal::ticks(d);
+             names = FindGridColumn(static_cast<TZZGSAccFZHSForm &>(d).DBGridEh1, QStringLiteral("FZHSTJ"))
+                         ->pickList();
+         });
+         EXPECT_FALSE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
+         EXPECT_EQ(rows, (QStringList{QStringLiteral("01:0:"), QStringLiteral("02:1:0")}))
+             << "the picker works without condition names";
+         EXPECT_TRUE(names.isEmpty());
+     }},
+    {"AuxiliaryPicker_Items", "FZHS_Item", Overload::Ansi, "获取指定辅助核算项目的明细列表", 48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAuxiliaryPicker(QStringLiteral("FZHS_Item"), error);
+         EXPECT_FALSE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
+         EXPECT_TRUE(t.modal.shown().isEmpty()) << "no picker";
+         EXPECT_TRUE(t.host.callsTo(QStringLiteral("Account_QN_ZZGS_FZHSLinks")).isEmpty());
+     }},
+    {"AuxiliaryPicker_Links", "Account_QN_ZZGS_FZHSLinks", Overload::Ansi, "获取转账公式分录的关联辅助核算项", 48,
+     false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAuxiliaryPicker(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), error);
+         QStringList rows;
+         t.modal.cancel([&](QDialog &d) { rows = ServiceRefusal::ticks(d); });
+         EXPECT_FALSE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
+         EXPECT_EQ(rows, (QStringList{QStringLiteral("01:0:"), QStringLiteral("02:0:")}))
+             << "every row starts unticked";
+     }},
+    {"AuxiliaryPicker_Update", "Account_QN_ZZGS_UpdateFZHS", Overload::Wide, "更新转账公式分录的关联辅助核算项",
+     48, false,
+     [](ServiceRefusal &t, const QString &error) {
+         t.queueAuxiliaryPicker(QString(), error);
+         t.host.reply(QStringLiteral("Account_QN_ZZGS_UpdateFZHS"), -1, {}, error);
+         t.modal.accept([](QDialog &d) {
+             qnfa::DataSet *ds = static_cast<TZZGSAccFZHSForm &>(d).adodsFZHS;
+             ds->setRecNo(1);
+             ds->edit();
+             ds->setFieldValue(QStringLiteral("XZ"), 1);
+             ds->setFieldValue(QStringLiteral("FZHSTJ"), QStringLiteral("4"));
+             ds->post();
+         });
+         QStringList again;
+         t.modal.cancel([&](QDialog &d) { again = ServiceRefusal::ticks(d); });
+         EXPECT_FALSE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
+         EXPECT_EQ(again, (QStringList{QStringLiteral("01:1:4"), QStringLiteral("02:1:0")}))
+             << "the picker opens again with the user's ticks";
      }},
     // ---- the account-attribute window ---------------------------------------------------------
     {"Attributes_Books", "TSYSINFO_GetBook", Overload::Ansi, "获取账套", 48, false,
