@@ -116,6 +116,7 @@ TZZGSAccPropForm::TZZGSAccPropForm(QWidget *parent) : QDialog(parent), ui(new Ui
     cbbPosType = new qnlib::TqnComboBoxValue(RzDialogButtons1);
     cbbPosType->setObjectName(QStringLiteral("cbbPosType"));
     cbbPosType->setGeometry(121, 7, 99, 21);
+    cbbPosType->setEditable(false); // a drop-down list: the two search types are chosen, never typed
     cbbPosType->setMaxVisibleItems(16);
     cbbPosType->AddItemValue(QStringLiteral("科目属性代码"), QStringLiteral("1"));
     cbbPosType->AddItemValue(QStringLiteral("科目属性名称"), QStringLiteral("2"));

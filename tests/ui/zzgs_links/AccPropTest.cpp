@@ -90,6 +90,12 @@ TEST_F(ZzgsAccProp, RowsInTheHostsOrderWithMarketsNamedAndLinkedCodesMarked)
     modal.cancel([](QDialog &d) {
         auto &f = picker(d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("设置转账公式分录的科目属性"));
+        // The search type is a drop-down list: its two entries can be chosen, not typed over.
+        EXPECT_FALSE(f.cbbPosType->isEditable());
+        EXPECT_EQ(f.cbbPosType->maxVisibleItems(), 16);
+        EXPECT_EQ(f.cbbPosType->count(), 2);
+        EXPECT_EQ(f.cbbPosType->currentText(), QStringLiteral("科目属性代码"));
+        EXPECT_EQ(f.cbbPosType->Value(), QStringLiteral("1"));
         ASSERT_EQ(f.AccQnView->count(), 4);
         QStringList rows;
         for (int i = 0; i < 4; ++i) {
