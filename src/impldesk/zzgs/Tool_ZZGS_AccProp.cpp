@@ -124,7 +124,9 @@ TZZGSAccPropForm::TZZGSAccPropForm(QWidget *parent) : QDialog(parent), ui(new Ui
     connect(cbbPosType, &QComboBox::currentIndexChanged, this, [this](int) { cbbPosTypeChange(); });
 
     if (layout()) layout()->activate();
-    resize(kClientWidth, kClientHeight);
+    // A dialog border: the picker keeps its size and has no help button.
+    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
     FormCreate();
 }
 

@@ -90,6 +90,9 @@ TEST_F(ZzgsAccProp, RowsInTheHostsOrderWithMarketsNamedAndLinkedCodesMarked)
     modal.cancel([](QDialog &d) {
         auto &f = picker(d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("设置转账公式分录的科目属性"));
+        // A dialog border: the picker keeps its size.
+        EXPECT_EQ(d.size(), QSize(717, 430));
+        EXPECT_EQ(d.minimumSize(), d.maximumSize()) << "the user cannot resize the picker";
         // The search type is a drop-down list: its two entries can be chosen, not typed over.
         EXPECT_FALSE(f.cbbPosType->isEditable());
         EXPECT_EQ(f.cbbPosType->maxVisibleItems(), 16);
