@@ -315,11 +315,21 @@ TEST_F(ZzgsLinksPages, EditingAStarredPageOpensThePickerForItsKindAndReloadsIt)
     form->RzPageControl->setCurrentIndex(1);
     host.reply(QStringLiteral("FZHS_Item"), 0,
                itemsOfKindXml({{QStringLiteral("1101"), QStringLiteral("收到现金")}}));
+    // Cancelled: the page stays as it was, not even reloaded.
+    modal.cancel();
+    int loads = calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks"));
+    form->ActionList1->execute(form->Act_FZHS_Edit);
+    EXPECT_EQ(calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks")), loads + 1) << "only the picker's own read";
+    EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_ZZGS_UpdateFZHS")).isEmpty());
+
+    host.reply(QStringLiteral("FZHS_Item"), 0,
+               itemsOfKindXml({{QStringLiteral("1101"), QStringLiteral("收到现金")}}));
     host.reply(QStringLiteral("Account_QN_ZZGS_UpdateFZHS"), 0);
     modal.accept([](QDialog &d) { EXPECT_EQ(d.objectName(), QStringLiteral("ZZGSAccFZHSForm")); });
-    const int loads = calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks"));
+    loads = calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks"));
     emit form->fzhsGrid()->gridDblClick(QPoint(5, 30));
-    EXPECT_EQ(modal.shown(), QStringList{QStringLiteral("ZZGSAccFZHSForm")});
+    EXPECT_EQ(modal.shown(),
+              (QStringList{QStringLiteral("ZZGSAccFZHSForm"), QStringLiteral("ZZGSAccFZHSForm")}));
     QStringList fzhsItems;
     for (const auto &c : host.callsTo(QStringLiteral("FZHS_Item")))
         fzhsItems << c.param;
