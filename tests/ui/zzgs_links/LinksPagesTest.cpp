@@ -338,6 +338,12 @@ TEST_F(ZzgsLinksPages, EditingAStarredPageOpensThePickerForItsKindAndReloadsIt)
               QStringLiteral("<param FundID=\"7\" ItemID=\"3\" Hh=\"2\" FZHSType=\"VC_CASH\"/>"));
     // The picker read the entry's links once; the page then reloads them.
     EXPECT_EQ(calls(QStringLiteral("Account_QN_ZZGS_FZHSLinks")), loads + 2);
+
+    // A voucher's header row stars every page, but it is no entry: nothing to link, no picker.
+    form->itemsDataSet()->setRecNo(1);
+    ASSERT_TRUE(form->RzPageControl->tabText(1).startsWith(QStringLiteral("★")));
+    emit form->fzhsGrid()->gridDblClick(QPoint(5, 30));
+    EXPECT_EQ(modal.shown().size(), 2);
 }
 
 TEST_F(ZzgsLinksPages, DeletingAnAuxiliaryLinkAsksAndSendsTheKindsOtherLinks)
