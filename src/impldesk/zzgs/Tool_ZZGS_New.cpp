@@ -52,8 +52,8 @@ TZZGSAddForm::TZZGSAddForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui
     for (QPushButton *b : {ok, cancel}) {
         b->setAutoDefault(false);
         b->setDefault(false);
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
+        b->setStyleSheet(QStringLiteral( // button colour 15791348, frame colour 7617536, hot tracking
+            "QPushButton { background: #F4F4F0; border: 1px solid #003C74; padding: 3px 12px; }"
             "QPushButton:hover { background: #FFFFFF; }"));
     }
     connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -62,8 +62,8 @@ TZZGSConditionForm::TZZGSConditionForm(QWidget *parent)
     RzBitBtn1->setIcon(okGlyph());
     RzBitBtn2->setIcon(cancelGlyph());
     for (QPushButton *b : {RzBitBtn1, RzBitBtn2})
-        b->setStyleSheet(QStringLiteral(
-            "QPushButton { background: #F4F4F0; border: 1px solid #003A74; padding: 3px 12px; }"
+        b->setStyleSheet(QStringLiteral( // button colour 15791348, frame colour 7617536, hot tracking
+            "QPushButton { background: #F4F4F0; border: 1px solid #003C74; padding: 3px 12px; }"
             "QPushButton:hover { background: #FFFFFF; }"));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TZZGSConditionForm::RzBitBtn1Click);

@@ -1,10 +1,15 @@
 // The voucher condition dialog.
 #include "CatalogueFixture.h"
 
+#include "qnPubUtils.h"
+#include "zzgs/Tool_ZZGS_New.h"
 #include "zzgs/Tool_ZZGS_PzCondition.h"
 
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 using namespace zzgsui;
 
@@ -101,7 +106,42 @@ TEST_F(ConditionForm, ClientAreaIsItsDesignSizeWithoutTheHiddenPanels)
 {
     host.reply(Get, 0, conditionXml({}, {}));
     QSize size;
-    modal.cancel([&](QDialog &d) { size = d.size(); });
+    QRect group, ok, cancel;
+    modal.cancel([&](QDialog &d) {
+        size = d.size();
+        group = d.findChild<QGroupBox *>(QStringLiteral("RzGroup1"))->geometry();
+        ok = d.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->geometry();
+        cancel = d.findChild<QPushButton *>(QStringLiteral("RzBitBtn2"))->geometry();
+    });
     EXPECT_FALSE(EditZZGSPzCondition(1, 101, 1));
     EXPECT_EQ(size, QSize(387, 274));
+    EXPECT_EQ(group, QRect(8, 8, 371, 222)) << "the group's opened height, the bar's border around it";
+    // The buttons stand in Panel1 at their design places.
+    EXPECT_EQ(ok.topLeft(), QPoint(217, 7));
+    EXPECT_EQ(cancel.topLeft(), QPoint(306, 7));
+    EXPECT_LE(ok.right(), cancel.left()) << "the buttons do not overlap";
+    EXPECT_LE(cancel.right(), 386) << "the cancel button stays inside the window";
+}
+
+// The buttons of both small dialogs: button colour 15791348 inside a frame of colour 7617536.
+TEST_F(ConditionForm, DialogButtonsWearTheButtonAndFrameColours)
+{
+    host.reply(Get, 0, conditionXml({}, {}));
+    QList<QPushButton *> buttons;
+    TZZGSConditionForm condition;
+    buttons << condition.RzBitBtn1 << condition.RzBitBtn2;
+    TZZGSAddForm add;
+    buttons << add.RzDialogButtons1->button(QDialogButtonBox::Ok)
+            << add.RzDialogButtons1->button(QDialogButtonBox::Cancel);
+    condition.show();
+    add.show();
+    const QColor frame = qnPubUtils::fromTColor(7617536);
+    const QColor face = qnPubUtils::fromTColor(15791348);
+    for (QPushButton *b : buttons) {
+        SCOPED_TRACE(b->text().toStdString());
+        const QImage image = b->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2).name(), frame.name()) << "the frame";
+        EXPECT_EQ(image.pixelColor(3, 3).name(), face.name()) << "the face";
+    }
 }
