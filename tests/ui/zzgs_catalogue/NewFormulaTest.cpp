@@ -127,10 +127,17 @@ TEST_F(NewFormula, TheNumberTakesTheHostsWholeIntegerRange)
 TEST_F(NewFormula, ClientAreaIsItsDesignSizeWithoutTheHiddenPanels)
 {
     QSize size;
-    modal.cancel([&](QDialog &d) { size = d.size(); });
+    QRect group, bar;
+    modal.cancel([&](QDialog &d) {
+        size = d.size();
+        group = d.findChild<QWidget *>(QStringLiteral("RzGroup1"))->geometry();
+        bar = d.findChild<QWidget *>(QStringLiteral("RzDialogButtons1"))->geometry();
+    });
     QVariantList key{QStringLiteral("1"), QVariant(), QVariant()};
     EXPECT_FALSE(AddZZGSFormula(key, QStringLiteral("99")));
     EXPECT_EQ(size, QSize(336, 188));
+    EXPECT_EQ(group, QRect(8, 8, 320, 126)) << "the group's opened height inside the bar's border";
+    EXPECT_EQ(bar, QRect(0, 155, 336, 33)) << "the button bar at the bottom";
 }
 
 TEST_F(NewFormula, ARefusedInsertShowsTheDialogAgainWithTheSameEntries)
