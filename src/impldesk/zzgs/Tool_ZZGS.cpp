@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -95,13 +94,12 @@ TZZGSForm::TZZGSForm(QWidget *owner) : QWidget(owner, Qt::Window), ui(new Ui::TZ
     ToolBar1->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; }"));
     ToolBar1->setContentsMargins(0, 0, 0, 0);
     ToolBar1->setFixedHeight(53);
+    ToolBar1->setButtonSize(QSize(43, 53));
     ToolBar1->addButton(ZZGSFrame->acAdd, QStringLiteral("tbtnAdd"));
     ToolBar1->addButton(ZZGSFrame->acEdit, QStringLiteral("tbtnEdit"));
     ToolBar1->addButton(ZZGSFrame->acDel, QStringLiteral("tbtnDel"));
     ToolBar1->addButton(ZZGSFrame->acRefresh, QStringLiteral("tbtnRefresh"));
     ToolBar1->addButton(ZZGSFrame->acClose, QStringLiteral("tbtnClose"));
-    for (QToolButton *b : ToolBar1->findChildren<QToolButton *>())
-        b->setMinimumSize(43, 53);
     ui->vlMain->insertWidget(0, ToolBar1);
 
     ui->spMain->setStretchFactor(1, 1);

@@ -280,6 +280,34 @@ TEST_F(Catalogue, TheNavigationPanelIsOfferedThroughItsInterface)
         EXPECT_TRUE(form->findChild<QWidget *>(QLatin1String(name))) << name;
 }
 
+// The window's design: the tool bar with its 43 x 53 buttons, the 190-pixel left part with the book
+// panel over the tree, the 8-pixel splitter and the list's three columns.
+TEST_F(Catalogue, TheWindowKeepsItsDesignLayout)
+{
+    auto form = opened();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const auto widget = [&form](const char *name) { return form->findChild<QWidget *>(QLatin1String(name)); };
+    EXPECT_EQ(form->size(), QSize(800, 640));
+    EXPECT_EQ(widget("ToolBar1")->geometry(), QRect(0, 0, 800, 53));
+    int left = 0;
+    for (const char *name : {"tbtnAdd", "tbtnEdit", "tbtnDel", "tbtnRefresh", "tbtnClose"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(widget(name));
+        EXPECT_EQ(widget(name)->geometry(), QRect(left, 0, 43, 53));
+        left += 43;
+    }
+    EXPECT_EQ(widget("PnList")->width(), 190);
+    EXPECT_EQ(widget("Panel1")->height(), 29);
+    EXPECT_EQ(widget("TreeView1")->y(), 29);
+    EXPECT_EQ(widget("Splitter1")->width(), 8);
+    EXPECT_EQ(form->TreeView1->indentation(), 23);
+    EXPECT_EQ(form->TreeView1->iconSize(), QSize(20, 20));
+    QStringList columns;
+    for (DBGridColumnEh *c : form->ZZGSFrame->DBGridEh1->columns())
+        columns << QStringLiteral("%1 %2 %3").arg(c->fieldName(), c->title()).arg(c->width());
+    EXPECT_EQ(columns, QStringList({"L_BH 转账公式编号 80", "VC_TYPE 转账公式类型 99", "VC_SM 公式说明 421"}));
+}
+
 // A double click through the grid at a real position: the title row and the empty area below the
 // rows open nothing; every data row, the first one included, opens the editor on its formula, also
 // from its indicator cell.
