@@ -179,7 +179,12 @@ int TBaseDialogForm::TabOrder(const QWidget *control)
 
 void TBaseDialogForm::ArrangeTabOrder()
 {
-    if (layout()) layout()->activate();
+    // Positions in the dialog's present size: a resize before the first show reaches the layout
+    // only at the show, so the layout is run again here (else the footer sits where it was).
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
     if (PanelClient->layout()) PanelClient->layout()->activate();
     QList<void *> controls;
     auto take = [&controls](QWidget *parent, QWidget *skip) {

@@ -357,3 +357,40 @@ TEST_F(KmsxEditor, EnterMovesOnAndEmptyCodesBecomeZero)
         });
     EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_InsertRecord")).isEmpty());
 }
+
+TEST_F(KmsxEditor, TabAndEnterGoThroughTheFieldsInReadingOrderAndReachTheButtonsLast)
+{
+    // The dialog is taller than the base dialog's own layout: its order must come from where the
+    // controls stand in the dialog's own size.
+    queueEditorCreate(host);
+    QStringList stops;
+    QWidget *afterEnter = nullptr;
+    QVariant node;
+    run([&] { return AddKMSX(node, 9999); },
+        [&](QDialog &d) {
+            TKMSXEditForm &f = form(d);
+            QWidget *w = f.edtKMDM;
+            do {
+                stops << w->objectName();
+                do
+                    w = w->nextInFocusChain();
+                while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&d));
+            } while (w != f.edtKMDM && stops.size() < 100);
+            d.activateWindow();
+            f.edtDYZYJ->setFocus();
+            QApplication::processEvents();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(f.edtDYZYJ, &enter);
+            QApplication::processEvents();
+            afterEnter = f.focusWidget();
+            EXPECT_EQ(afterEnter, f.edtGZSDS) << "Enter in 折溢价科目 goes to 估值所得税科目";
+            return ModalScript::clickCancel(d);
+        });
+    const QStringList fields{"edtKMDM",    "edtKMMC", "cbSCLB",   "cbZQLB",   "edtZQLBMX1",
+                             "edtZQLBMX2", "cbJYRLX", "cbMXFS",   "cbQSSD",   "cbTZLX",
+                             "cbJSBZ",     "cbCCFL",  "edtSJDM",  "edtDYLX",  "edtJZZB",
+                             "edtDYGZ",    "edtDYGL", "edtDYZYJ", "edtGZSDS", "edtLXSDS"};
+    EXPECT_EQ(stops.mid(0, fields.size()), fields) << stops.join(' ').toStdString();
+    EXPECT_EQ(stops.mid(stops.size() - 2), (QStringList{"BBtnOK", "BBtnCancel"}))
+        << stops.join(' ').toStdString();
+}
