@@ -111,6 +111,47 @@ void TKMSXForm::loadBooks()
     cbZT->SetValue(QStringLiteral("9999"));
 }
 
+namespace {
+// The grid columns whose key and pick lists come from a host look-up, in the order they are asked.
+struct LookupColumn
+{
+    const char *field;
+    const char *service;
+    const char *param;
+    const char *caption; // of the message that tells the service's failure
+    const char *keyField;
+    const char *textField;
+    bool replaceOnRows; // the lists are replaced, and only when the answer has rows
+    bool codeInText;    // the pick text reads code "_" name
+};
+
+const LookupColumn LookupColumns[] = {
+    {"l_zqlb", "DicClass_List", "<Param DicClassFlag = \"10205\"/>", "获取证券类别", "c_lemma_item",
+     "vc_item_name", true, false},
+    {"vc_mxfs", "TMXFS_GetData", "", "获取明细方式", "vc_bh", "vc_mc", false, false},
+    {"vc_jsbz", "Exchange_List_Enum2", "", "获取结算币种", "VC_GJBM", "VC_NAME", false, true},
+    {"c_dyjyrlx", "TDICTIONARY_GetName", "", "获取交易日类型", "c_lemma_item", "vc_item_name", false, false},
+};
+
+void fillFromLookup(DBGridColumnEh *column, const LookupColumn &lookup)
+{
+    qnfa::Recordset rs;
+    if (!kmsx::callRecordset({lookup.service, QString::fromUtf8(lookup.param),
+                              QString::fromUtf8(lookup.caption), qnlib::MB_ICONEXCLAMATION, false},
+                             rs))
+        return;
+    if (lookup.replaceOnRows && rs.rowCount() == 0) return;
+    QStringList keys = lookup.replaceOnRows ? QStringList() : column->keyList();
+    QStringList picks = lookup.replaceOnRows ? QStringList() : column->pickList();
+    QStringList codes, texts;
+    kmsx::readPairs(rs, QLatin1String(lookup.keyField), QLatin1String(lookup.textField), codes, texts);
+    for (int i = 0; i < codes.size(); ++i)
+        picks << (lookup.codeInText ? codes.at(i) + QLatin1Char('_') + texts.at(i) : texts.at(i));
+    column->setKeyList(keys + codes);
+    column->setPickList(picks);
+}
+} // namespace
+
 void TKMSXForm::fillLookupColumns()
 {
     DBGridEh *grid = ListFrame->DBGridEh1;
@@ -123,49 +164,8 @@ void TKMSXForm::fillLookupColumns()
         c->setKeyList(ids);
         c->setPickList(names);
     }
-    const int warn = qnlib::MB_ICONEXCLAMATION;
-    qnfa::Recordset rs;
-    if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("l_zqlb"))) {
-        if (kmsx::callRecordset({"DicClass_List", QStringLiteral("<Param DicClassFlag = \"10205\"/>"),
-                                 QStringLiteral("获取证券类别"), warn, false},
-                                rs) &&
-            rs.rowCount() > 0) {
-            QStringList keys, picks;
-            kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, picks);
-            c->setKeyList(keys);
-            c->setPickList(picks);
-        }
-    }
-    if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("vc_mxfs"))) {
-        if (kmsx::callRecordset({"TMXFS_GetData", QString(), QStringLiteral("获取明细方式"), warn, false},
-                                rs)) {
-            QStringList keys = c->keyList(), picks = c->pickList();
-            kmsx::readPairs(rs, QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), keys, picks);
-            c->setKeyList(keys);
-            c->setPickList(picks);
-        }
-    }
-    if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("vc_jsbz"))) {
-        if (kmsx::callRecordset(
-                {"Exchange_List_Enum2", QString(), QStringLiteral("获取结算币种"), warn, false}, rs)) {
-            QStringList keys = c->keyList(), picks = c->pickList(), names;
-            const int before = int(keys.size());
-            kmsx::readPairs(rs, QStringLiteral("VC_GJBM"), QStringLiteral("VC_NAME"), keys, names);
-            for (int i = before; i < keys.size(); ++i)
-                picks << keys.at(i) + QLatin1Char('_') + names.at(i - before);
-            c->setKeyList(keys);
-            c->setPickList(picks);
-        }
-    }
-    if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("c_dyjyrlx"))) {
-        if (kmsx::callRecordset(
-                {"TDICTIONARY_GetName", QString(), QStringLiteral("获取交易日类型"), warn, false}, rs)) {
-            QStringList keys = c->keyList(), picks = c->pickList();
-            kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, picks);
-            c->setKeyList(keys);
-            c->setPickList(picks);
-        }
-    }
+    for (const LookupColumn &lookup : LookupColumns)
+        if (DBGridColumnEh *c = FindGridColumn(grid, QLatin1String(lookup.field))) fillFromLookup(c, lookup);
     if (DBGridColumnEh *c = FindGridColumn(grid, QStringLiteral("l_sclb"))) {
         QStringList codes, names;
         qnPubUtils::FillDictionaryToItems(QStringLiteral("交易市场"), &codes, &names);
