@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -129,6 +130,35 @@ QString lxwText(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
 }
+
+// The workbook being written into its file beside the target. Unless the export is kept, leaving
+// early closes the workbook and removes that file, so a failure leaves nothing behind.
+class PendingWorkbook
+{
+public:
+    explicit PendingWorkbook(QString fileName) : m_fileName(std::move(fileName)) {}
+    PendingWorkbook(const PendingWorkbook &) = delete;
+    PendingWorkbook &operator=(const PendingWorkbook &) = delete;
+    ~PendingWorkbook()
+    {
+        if (m_book) workbook_close(m_book);
+        if (!m_kept) QFile::remove(m_fileName);
+    }
+    void setBook(lxw_workbook *book) { m_book = book; }
+    // Writes the workbook out and frees it, whatever the result.
+    lxw_error close()
+    {
+        const lxw_error e = workbook_close(m_book);
+        m_book = nullptr;
+        return e;
+    }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_fileName;
+    lxw_workbook *m_book = nullptr;
+    bool m_kept = false;
+};
 } // namespace
 
 TRepExportExcel::TRepExportExcel(QObject *parent) : QAction(parent)
@@ -220,7 +250,7 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
                             .arg(QDir::toNativeSeparators(fileName), temp.errorString()));
         tempName = temp.fileName();
     }
-    auto dropTemp = [&tempName] { QFile::remove(tempName); };
+    PendingWorkbook pending(tempName);
 
     const QByteArray tempPath = QFile::encodeName(tempName);
     const QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
@@ -229,10 +259,8 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
     options.tmpdir = const_cast<char *>(tmpDir.constData());
     options.use_zip64 = LXW_TRUE;
     lxw_workbook *book = workbook_new_opt(tempPath.constData(), &options);
-    if (!book) {
-        dropTemp();
-        return fail(QStringLiteral("无法创建Excel工作簿“%1”").arg(QDir::toNativeSeparators(fileName)));
-    }
+    if (!book) return fail(QStringLiteral("无法创建Excel工作簿“%1”").arg(QDir::toNativeSeparators(fileName)));
+    pending.setBook(book);
     const std::string docTitle = utf8(proposedFileName().chopped(5));
     lxw_doc_properties props = {};
     props.title = const_cast<char *>(docTitle.c_str());
@@ -308,21 +336,15 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
             if (text.isEmpty()) continue;
             toUtf8(text, cell);
             const lxw_error e = worksheet_write_string(ws, row, lxw_col_t(i), cell.c_str(), c.format);
-            if (e != LXW_NO_ERROR) {
-                workbook_close(book);
-                dropTemp();
-                return fail(QStringLiteral("写入Excel单元格失败：%1").arg(lxwText(e)));
-            }
+            if (e != LXW_NO_ERROR) return fail(QStringLiteral("写入Excel单元格失败：%1").arg(lxwText(e)));
         }
         progress.step(int(r + 1));
     }
 
-    const lxw_error closed = workbook_close(book);
-    if (closed != LXW_NO_ERROR) {
-        dropTemp();
+    const lxw_error closed = pending.close();
+    if (closed != LXW_NO_ERROR)
         return fail(
             QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), lxwText(closed)));
-    }
     const QFileDevice::Permissions permissions =
         target.exists() ? target.permissions()
                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
@@ -331,11 +353,10 @@ bool TRepExportExcel::exportTo(const QString &fileName, QString *error)
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tempName.toStdU16String()),
                             std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
-    if (ec) {
-        dropTemp();
+    if (ec)
         return fail(QStringLiteral("无法写入文件“%1”：%2")
                         .arg(QDir::toNativeSeparators(fileName), QString::fromLocal8Bit(ec.message())));
-    }
+    pending.keep();
     QFile moved(target.absoluteFilePath());
     moved.setPermissions(permissions);
     return true;
