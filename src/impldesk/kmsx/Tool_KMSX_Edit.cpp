@@ -54,6 +54,14 @@ void addEntries(qnlib::TqnComboBoxValue *box, const QStringList &texts, const QS
     for (int i = 0; i < texts.size(); ++i)
         box->AddItemValue(texts.at(i), values.value(i));
 }
+
+// An edit's length limit holds for typing: a stored text that is longer shows whole (and so goes
+// back unchanged), and typing cannot make it longer still.
+void setStoredText(QLineEdit *edit, const QString &text)
+{
+    if (text.size() > edit->maxLength()) edit->setMaxLength(int(text.size()));
+    edit->setText(text);
+}
 } // namespace
 
 TKMSXEditForm::TKMSXEditForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui::TKMSXEditForm)
@@ -281,8 +289,8 @@ void TKMSXEditForm::loadRow(const QHash<QString, QString> &row)
     edtKMMC->setText(v("VC_NAME_QN"));
     cbSCLB->SetValue(v("L_SCLB"));
     cbZQLB->SetValue(v("L_ZQLB"));
-    edtZQLBMX1->setText(v("L_ZQLBMX1"));
-    edtZQLBMX2->setText(v("L_ZQLBMX2"));
+    setStoredText(edtZQLBMX1, v("L_ZQLBMX1"));
+    setStoredText(edtZQLBMX2, v("L_ZQLBMX2"));
     cbJYRLX->SetValue(v("C_DYJYRLX"));
     cbMXFS->SetValue(v("VC_MXFS"));
     cbQSSD->SetValue(v("L_QSSD"));

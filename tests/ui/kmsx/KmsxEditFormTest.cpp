@@ -394,3 +394,44 @@ TEST_F(KmsxEditor, TabAndEnterGoThroughTheFieldsInReadingOrderAndReachTheButtons
     EXPECT_EQ(stops.mid(stops.size() - 2), (QStringList{"BBtnOK", "BBtnCancel"}))
         << stops.join(' ').toStdString();
 }
+
+TEST_F(KmsxEditor, DetailCodesLongerThanTheTypingLimitShowWholeAndGoBackUnchanged)
+{
+    // The two detail edits take at most 2 and 10 typed characters; a stored value that is longer
+    // is shown as it is and written back unchanged.
+    auto type = [](QLineEdit *edit, const QString &keys) {
+        for (const QChar c : keys) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    };
+    const QVariantList row = accountRow(
+        {{"VC_CODE", "110201"}, {"L_ZTBH", 9999}, {"L_ZQLBMX1", 123}, {"L_ZQLBMX2", qlonglong(-1234567890)}});
+    queueEditorCreate(host, accountXml({row}));
+    host.reply(QStringLiteral("Account_QN_UpdateRecord"), 1);
+    QStringList shown;
+    EXPECT_TRUE(run([] { return EditKMSX(QStringLiteral("110201"), 9999); },
+                    [&](QDialog &d) {
+                        shown << form(d).edtZQLBMX1->text() << form(d).edtZQLBMX2->text();
+                        return ModalScript::clickOk(d);
+                    }));
+    EXPECT_EQ(shown, (QStringList{"123", "-1234567890"}));
+    const QString sent = host.lastParam(QStringLiteral("Account_QN_UpdateRecord"));
+    EXPECT_TRUE(sent.contains(QStringLiteral(" zqlbmx1=\"123\" zqlbmx2=\"-1234567890\" ")))
+        << sent.toStdString();
+
+    queueEditorCreate(host);
+    QStringList typed;
+    QVariant node;
+    run([&] { return AddKMSX(node, 9999); },
+        [&](QDialog &d) {
+            TKMSXEditForm &f = form(d);
+            f.edtZQLBMX1->clear();
+            type(f.edtZQLBMX1, QStringLiteral("12345"));
+            f.edtZQLBMX2->clear();
+            type(f.edtZQLBMX2, QStringLiteral("123456789012"));
+            typed << f.edtZQLBMX1->text() << f.edtZQLBMX2->text();
+            return ModalScript::clickCancel(d);
+        });
+    EXPECT_EQ(typed, (QStringList{"12", "1234567890"}));
+}
