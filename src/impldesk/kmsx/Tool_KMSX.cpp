@@ -299,7 +299,8 @@ void TKMSXForm::ToolButton10Click()
     qnfa::ShowWaitForm(QStringLiteral("正在导出SQL脚本，请稍候..."));
     const QString param = kmsx::fillTemplate("<Param ztbh=\"%s\"/>", {book});
     qnfa::Recordset rs;
-    // Without rows from the host no script is written: one with only its delete would empty the book.
+    // Without a recordset from the host no script is written: one with only its delete would empty
+    // the book (a recordset without rows is a book without rows, and gives just that).
     if (!kmsx::callRecordset(
             {"Account_QN_GetRawData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true}, rs,
             true)) {
