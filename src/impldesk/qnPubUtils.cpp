@@ -28,6 +28,21 @@ template <typename Proc> Proc entry(QLatin1String library, const char *name)
 {
     return reinterpret_cast<Proc>(qnfa::GetLibProcAddress(library, name));
 }
+
+// pugixml lets text and further elements stand beside the document element; a well-formed
+// document has exactly one element at its top and no text there, so anything else is no XML.
+bool loadWellFormed(pugi::xml_document &doc, const QByteArray &utf8)
+{
+    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default | pugi::parse_fragment,
+                         pugi::encoding_utf8))
+        return false;
+    int elements = 0;
+    for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) return false;
+        if (n.type() == pugi::node_element) ++elements;
+    }
+    return elements == 1;
+}
 } // namespace
 
 QString GetAddedValue()
@@ -39,8 +54,7 @@ QString GetAddedValue()
     if (getSysInfo(0, 0, &xml, &error) <= 0) return QString(); // the host's error text is not shown
     const QByteArray utf8 = xml.toString().toUtf8();
     pugi::xml_document doc;
-    if (!doc.load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default, pugi::encoding_utf8))
-        return QString();
+    if (!loadWellFormed(doc, utf8)) return QString();
     return QString::fromUtf8(doc.document_element().attribute("AddedValue").value());
 }
 

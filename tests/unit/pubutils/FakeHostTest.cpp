@@ -61,6 +61,17 @@ TEST(FakeHost, FailingOrMalformedSysInfoGivesAnEmptyList)
     setSysInfo(1, "<SysInfo/>");
     EXPECT_EQ(qnPubUtils::GetAddedValue(), "");
     EXPECT_FALSE(qnPubUtils::HasAddedValue(160));
+    // Text that is no well-formed XML document gives nothing, however much of it looks right.
+    for (const char *notXml : {"", "   ", "AddedValue=160", "<SysInfo AddedValue=\"160\"/><SysInfo/>",
+                               "<SysInfo AddedValue=\"160\"/>junk", "junk<SysInfo AddedValue=\"160\"/>",
+                               "<SysInfo AddedValue=\"160\"/><![CDATA[x]]>"}) {
+        setSysInfo(1, QString::fromLatin1(notXml));
+        EXPECT_EQ(qnPubUtils::GetAddedValue(), "") << notXml;
+    }
+    // Declaration, comments and white space around the element are part of a document.
+    setSysInfo(1, "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<!-- host -->\r\n"
+                  "<SysInfo AddedValue=\"160\"/>\r\n<!-- end -->\r\n");
+    EXPECT_EQ(qnPubUtils::GetAddedValue(), "160");
 }
 
 TEST(FakeHost, DictionaryNameTravelsAsGb18030AndListsFillInParallel)
