@@ -257,8 +257,8 @@ bool Reader::readStructure(pugi::xml_node root, pugi::xml_node &rowdata)
     if (std::strcmp(root.name(), "RECORDSET") != 0)
         return fail(QStringLiteral("记录集 XML 的根元素是 <%1>，应为 <RECORDSET>")
                         .arg(QString::fromUtf8(root.name())));
-    // pugixml lets text or further elements follow the root; a well-formed document has none, and
-    // a second recordset glued on would otherwise be dropped without a word.
+    // pugixml lets text or further elements stand beside the root; a well-formed document has none,
+    // and a second recordset glued on would otherwise be dropped without a word.
     for (pugi::xml_node n = root.parent().first_child(); n; n = n.next_sibling())
         if (n != root && (n.type() == pugi::node_element || n.type() == pugi::node_pcdata ||
                           n.type() == pugi::node_cdata))
@@ -282,7 +282,14 @@ bool Reader::readDom(const char *data, size_t length, Recordset &out)
 {
     pugi::xml_document doc;
     // Minimal parsing: entity references and white space in values are decoded while storing cells.
-    pugi::xml_parse_result res = doc.load_buffer(data, length, pugi::parse_minimal, pugi::encoding_utf8);
+    // As a fragment, and with character data, so that text beside the root element stays in the
+    // tree and is refused.
+    pugi::xml_parse_result res = doc.load_buffer(
+        data, length, pugi::parse_minimal | pugi::parse_cdata | pugi::parse_fragment, pugi::encoding_utf8);
+    if (res && !doc.document_element()) {
+        res.status = pugi::status_no_document_element;
+        res.offset = ptrdiff_t(length);
+    }
     if (!res) return parseFailure(data, length, res);
     pugi::xml_node rowdata;
     if (!readStructure(doc.document_element(), rowdata)) return false;
@@ -311,7 +318,9 @@ Reader::Outcome Reader::readFast(const char *data, size_t length, Recordset &out
     head.reserve(tagEnd + 1 + (length - close));
     head.append(data, tagEnd + 1).append(data + close, length - close);
     pugi::xml_document hdoc;
-    if (!hdoc.load_buffer_inplace(head.data(), head.size(), pugi::parse_minimal, pugi::encoding_utf8))
+    if (!hdoc.load_buffer_inplace(head.data(), head.size(),
+                                  pugi::parse_minimal | pugi::parse_cdata | pugi::parse_fragment,
+                                  pugi::encoding_utf8))
         return Outcome::Unusual;
     pugi::xml_node rowdata;
     if (!readStructure(hdoc.document_element(), rowdata) || !rowdata || rowdata.first_child())

@@ -57,6 +57,10 @@ TEST(RecordsetXmlErrors, BadInputIsRefusedWithAReasonAndLeavesTheRecordsetAlone)
         {"truncated in a row", good.left(good.indexOf("VC_NAME=") + 10), "格式错误"},
         {"second recordset after the first", good + doc(R"(<ROW L_BH="3"/>)"), "之外还有内容"},
         {"element after the root", good + "<X/>", "之外还有内容"},
+        {"text after the root", good + "junk", "之外还有内容"},
+        {"text before the root", "junk" + good, "之外还有内容"},
+        {"character data after the root", good + "<![CDATA[x]]>", "之外还有内容"},
+        {"only white space", "  \r\n\t", "没有根元素"},
     };
     for (const BadCase &c : cases) {
         SCOPED_TRACE(c.what);
