@@ -75,7 +75,7 @@ QString HostOptions::defaultConfigPath()
 
 QString HostOptions::sysInfoFile()
 {
-    return QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
+    return qnCommonConfigFileFor(QCoreApplication::applicationFilePath());
 }
 
 void ensureSysInfoDefaults(const QString &file)

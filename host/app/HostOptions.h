@@ -22,7 +22,8 @@ struct HostOptions
 
     static QString defaultDatabasePath();
     static QString defaultConfigPath();
-    // The host configuration file with section SysInfo: the program's path with ".ini".
+    // The host configuration file with section SysInfo, where the plug-in reads it too: the
+    // program's path with its extension replaced by ".ini".
     static QString sysInfoFile();
 };
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -46,7 +47,14 @@ void qnCommonSetConfigFile(const QString &fileName)
 QString qnCommonConfigFile()
 {
     if (!g_configFile.isEmpty()) return g_configFile;
-    return QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
+    return qnCommonConfigFileFor(QCoreApplication::applicationFilePath());
+}
+
+QString qnCommonConfigFileFor(const QString &program)
+{
+    const QFileInfo exe(program);
+    const QString base = exe.suffix().isEmpty() ? exe.fileName() : exe.completeBaseName();
+    return exe.path() + QLatin1Char('/') + base + QStringLiteral(".ini");
 }
 
 QString qnCommonDefaultAddedValue()

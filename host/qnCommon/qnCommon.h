@@ -22,6 +22,10 @@ QNCOMMON_EXPORT void qnCommonSetProvider(qnfa::ServiceProvider *provider);
 // path with ".ini".
 QNCOMMON_EXPORT void qnCommonSetConfigFile(const QString &fileName);
 QNCOMMON_EXPORT QString qnCommonConfigFile();
+// Where a program keeps its host configuration, the file the plug-in reads too: the program's path
+// with its extension replaced by ".ini" (C:/App/Host.exe gives C:/App/Host.ini), or with ".ini"
+// added when it has none.
+QNCOMMON_EXPORT QString qnCommonConfigFileFor(const QString &program);
 // The option list given when the configuration names none.
 QNCOMMON_EXPORT QString qnCommonDefaultAddedValue();
 

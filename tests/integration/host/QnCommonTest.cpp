@@ -7,6 +7,7 @@
 
 #include "support/HostDate.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -71,6 +72,22 @@ TEST_F(QnCommonTest, SysInfoCarriesTheConfiguredOptionList)
     f.close();
     EXPECT_GT(GetSysInfo(0, 0, &xml, &error), 0);
     EXPECT_EQ(s(addedValueOf(xml)), "12,160");
+}
+
+// The host keeps SysInfo in the file the plug-in reads AccountDateStep from: the program's path
+// with its extension replaced, on every platform.
+TEST(QnCommonConfigFile, IsTheProgramPathWithItsExtensionReplacedByIni)
+{
+    struct Case
+    {
+        const char *program, *file;
+    } cases[] = {{"C:/App/Host.exe", "C:/App/Host.ini"},
+                 {"C:/App/implhost.EXE", "C:/App/implhost.ini"},
+                 {"/opt/impldesk/bin/implhost", "/opt/impldesk/bin/implhost.ini"},
+                 {"/opt/a.b/host.v2.exe", "/opt/a.b/host.v2.ini"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(s(qnCommonConfigFileFor(QString::fromLatin1(c.program))), c.file) << c.program;
+    EXPECT_EQ(qnCommonConfigFile(), qnCommonConfigFileFor(QCoreApplication::applicationFilePath()));
 }
 
 TEST_F(QnCommonTest, DictionariesComeFromTheHostDatabase)
