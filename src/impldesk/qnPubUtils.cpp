@@ -99,11 +99,15 @@ QDateTime GetAccountDate()
     if (!qnlib::ReadIniValue(HostConfigFile(), QStringLiteral("SysInfo"), QStringLiteral("AccountDateStep"),
                              step))
         step = 0;
-    QDateTime d;
-    if (const auto databaseDate = entry<GetDatabaseDateProc>(kCommon, "GetDatabaseDate"))
-        d = qnlib::fromOleDate(databaseDate());
-    if (!d.isValid()) d = QDateTime::currentDateTime();
-    return QDateTime(d.date().addDays(step), QTime(0, 0));
+    QDate d;
+    if (const auto databaseDate = entry<GetDatabaseDateProc>(kCommon, "GetDatabaseDate")) {
+        // The whole-day part of the day number: cut off before the time of day can round up
+        // to the next day (less than half a millisecond before midnight).
+        const double day = databaseDate();
+        if (std::isfinite(day)) d = qnlib::fromOleDate(std::trunc(day)).date();
+    }
+    if (!d.isValid()) d = QDate::currentDate();
+    return QDateTime(d.addDays(step), QTime(0, 0));
 }
 
 QString ColourBlockName(qintptr handle)

@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QFile>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,11 +94,13 @@ TEST(FakeHost, AccountDateIsTheDatabaseDatePlusTheStep)
 {
     // The host's date service gives a fixed date: no case depends on the clock or the hour.
     auto setDb = fake<void (*)(double)>("qnCommon", "FakeSetDatabaseDate");
-    const QDateTime afternoon(QDate(2024, 3, 15), QTime(15, 30));
-    const QDateTime lastMoment(QDate(2024, 12, 31), QTime(23, 59, 59, 900));
+    const double afternoon = qnlib::toOleDate(QDateTime(QDate(2024, 3, 15), QTime(15, 30)));
+    const double lastMoment = qnlib::toOleDate(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 900)));
+    // Less than half a millisecond before midnight: still the old day.
+    const double lastInstant = std::nextafter(qnlib::toOleDate(QDateTime(QDate(2025, 1, 1), QTime(0, 0))), 0.0);
     struct Case
     {
-        QDateTime database;
+        double database;
         const char *ini;
         QDate expected;
     } cases[] = {{afternoon, nullptr, QDate(2024, 3, 15)},
@@ -104,12 +108,14 @@ TEST(FakeHost, AccountDateIsTheDatabaseDatePlusTheStep)
                  {afternoon, "[SysInfo]\nAccountDateStep=20\n", QDate(2024, 4, 4)},
                  {afternoon, "[SysInfo]\n", QDate(2024, 3, 15)},
                  {lastMoment, nullptr, QDate(2024, 12, 31)}, // the fraction is cut off, never rounded
-                 {lastMoment, "[SysInfo]\nAccountDateStep=1\n", QDate(2025, 1, 1)}};
+                 {lastMoment, "[SysInfo]\nAccountDateStep=1\n", QDate(2025, 1, 1)},
+                 {lastInstant, nullptr, QDate(2024, 12, 31)},
+                 {lastInstant, "[SysInfo]\nAccountDateStep=1\n", QDate(2025, 1, 1)}};
     for (const Case &c : cases) {
-        setDb(qnlib::toOleDate(c.database));
+        setDb(c.database);
         pubtest::HostConfig ini(c.ini);
         EXPECT_EQ(qnPubUtils::GetAccountDate(), QDateTime(c.expected, QTime(0, 0)))
-            << (c.ini ? c.ini : "no file") << " at " << c.database.toString(Qt::ISODate).toStdString();
+            << (c.ini ? c.ini : "no file") << " at " << QString::number(c.database, 'g', 17).toStdString();
     }
 }
 
