@@ -18,8 +18,8 @@
 // The provider that answers the dictionary and database-date requests ("Host_Dictionary",
 // "Host_DatabaseDate"); null (the default) uses the provider set with qnfa::setServiceProvider. Not owned.
 QNCOMMON_EXPORT void qnCommonSetProvider(qnfa::ServiceProvider *provider);
-// The host configuration file that holds section SysInfo; "" (the default) is the executable's
-// path with ".ini".
+// The host configuration file that holds section SysInfo; "" (the default) is
+// qnCommonConfigFileFor(the executable's path).
 QNCOMMON_EXPORT void qnCommonSetConfigFile(const QString &fileName);
 QNCOMMON_EXPORT QString qnCommonConfigFile();
 // Where a program keeps its host configuration, the file the plug-in reads too: the program's path
