@@ -11,18 +11,21 @@
 #include <QDebug>
 #include <QMenu>
 
+#include <cmath>
+
 namespace {
 const QString kSerialNO = QStringLiteral("_SerialNO");
 const QString kShowEntry = QStringLiteral("显示");
 
-// "TRUE"/"FALSE" or a number (0 false); anything else leaves the setting as it is.
+// "TRUE"/"FALSE" or a number (0 false); anything else leaves the setting as it is. "INF" and
+// "NAN", which the number parser takes, are words here, not numbers.
 bool parseBool(const QString &v, bool current)
 {
     if (v == QLatin1String("TRUE")) return true;
     if (v == QLatin1String("FALSE")) return false;
     bool ok = false;
     const double d = v.toDouble(&ok);
-    return ok ? d != 0 : current;
+    return ok && std::isfinite(d) ? d != 0 : current;
 }
 
 bool isSeparatorEntry(const QAction *a)

@@ -68,6 +68,8 @@ TEST(ColumnLayout, Grammar)
         {"WordWrap=1;AutoWidth=false", with([](Layout &l) { l.wordWrap = true, l.autoWidth = false; })},
         {"WordWrap=yes;Checkboxs=TRUE", with([](Layout &l) { l.checkBox = true; })},
         {"CheckBox=0", Layout{}},
+        {"CheckBox=-2.5;AutoWidth=0E0", with([](Layout &l) { l.checkBox = true, l.autoWidth = false; })},
+        {"CheckBox=NaN;WordWrap=inf", Layout{}},
         {"Index=3", Layout{}},
         {"Index=-1", Layout{}},
         {"Index=2", with([](Layout &l) { l.index = 2; })},
