@@ -718,20 +718,7 @@ bool DBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 void DBGridEh::toggleCheckCell(int recNo, int col)
 {
     DBGridColumnEh *c = column(col);
-    qnfa::DataSet *ds = dataSet();
-    const int field = c ? c->fieldIndex() : -1;
-    if (!ds || field < 0) return;
+    if (!c || recNo < 1) return;
     const bool now = c->checkState(recNo);
-    if (ds->recNo() != recNo) ds->setRecNo(recNo);
-    const qnfa::FieldDef &def = ds->fieldDef(field);
-    ds->edit();
-    if (def.isText())
-        ds->setFieldValue(field, now ? QStringLiteral("0") : QStringLiteral("1"));
-    else if (def.dataType == qnfa::DataType::Boolean)
-        ds->setFieldValue(field, !now);
-    else
-        ds->setFieldValue(field, now ? 0 : 1);
-    ds->post();
-    viewport()->update();
-    m_frozen->viewport()->update();
+    m_model->setData(m_model->index(recNo - 1, col), now ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }

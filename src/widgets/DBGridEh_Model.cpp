@@ -73,14 +73,32 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+// The field value that stores a check box's state: "1"/"0" in a text field, true/false in a
+// Boolean one, 1/0 in a number.
+static QVariant checkFieldValue(const qnfa::FieldDef &def, bool checked)
+{
+    if (def.isText()) return checked ? QStringLiteral("1") : QStringLiteral("0");
+    if (def.dataType == qnfa::DataType::Boolean) return checked;
+    return checked ? 1 : 0;
+}
+
+// Every write of a cell comes through here: the edit role writes the value, the check-state role
+// of a check-box column (one the user may tick, showing a field) writes the stored state.
 bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     DBGridColumnEh *c = m_grid->column(index.column());
     qnfa::DataSet *ds = m_grid->dataSet();
-    if (role != Qt::EditRole || !c || !ds || c->fieldIndex() < 0 || index.row() >= m_rows) return false;
+    if (!c || !ds || c->fieldIndex() < 0 || index.row() < 0 || index.row() >= m_rows) return false;
+    QVariant stored = value;
+    if (role == Qt::CheckStateRole) {
+        if (!c->checkBox() || c->checkStateProvider() || m_grid->readOnly() || c->readOnly()) return false;
+        stored = checkFieldValue(ds->fieldDef(c->fieldIndex()), value.toInt() == Qt::Checked);
+    } else if (role != Qt::EditRole) {
+        return false;
+    }
     if (ds->recNo() != index.row() + 1) ds->setRecNo(index.row() + 1);
     ds->edit();
-    if (!ds->setFieldValue(c->fieldIndex(), value)) {
+    if (!ds->setFieldValue(c->fieldIndex(), stored)) {
         ds->cancel();
         return false;
     }

@@ -171,6 +171,66 @@ TEST_F(GridTest, EditableCheckBoxColumnTogglesTheField)
     EXPECT_TRUE(flag->checkState(1)) << "read-only: no change";
 }
 
+// A click and the model's check-state role are one way in: the stored value takes the field's
+// form, the model reports the changed cell, and what cannot be ticked is refused.
+TEST_F(GridTest, CheckStateWritesGoThroughTheModel)
+{
+    using namespace qnfa;
+    QList<FieldDef> fields;
+    for (auto [name, type] : {std::pair{"n", DataType::Integer}, std::pair{"t", DataType::VarWChar},
+                              std::pair{"b", DataType::Boolean}, std::pair{"d", DataType::Date}}) {
+        FieldDef f;
+        f.name = QString::fromLatin1(name);
+        f.dataType = type;
+        fields << f;
+    }
+    Recordset rs(fields);
+    rs.appendRow();
+    ds.setRecordset(rs);
+    grid.clearColumns();
+    for (const FieldDef &f : fields)
+        grid.addColumn(f.name)->setCheckBox(true);
+    DBGridColumnEh *plain = grid.addColumn(QStringLiteral("n"));
+    QAbstractItemModel *model = grid.model();
+    QList<QModelIndex> changed;
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &) { changed << from; });
+    struct Case
+    {
+        int col;
+        QVariant checked, unchecked;
+    } cases[] = {{0, 1, 0}, {1, QStringLiteral("1"), QStringLiteral("0")}, {2, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.col);
+        const QModelIndex idx = model->index(0, c.col);
+        changed.clear();
+        ASSERT_TRUE(model->setData(idx, Qt::Checked, Qt::CheckStateRole));
+        EXPECT_EQ(ds.value(1, c.col), c.checked);
+        EXPECT_EQ(idx.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        EXPECT_EQ(changed, QList<QModelIndex>{idx}) << "the model reports the cell it wrote";
+        ASSERT_TRUE(model->setData(idx, Qt::Unchecked, Qt::CheckStateRole));
+        EXPECT_EQ(ds.value(1, c.col), c.unchecked);
+        EXPECT_EQ(ds.state(), DataSet::Browse);
+    }
+    // A date takes no check state: nothing is written and no edit stays open.
+    EXPECT_FALSE(model->setData(model->index(0, 3), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(ds.state(), DataSet::Browse);
+    EXPECT_TRUE(ds.value(1, 3).isNull());
+    EXPECT_FALSE(model->setData(model->index(0, plain->index()), Qt::Checked, Qt::CheckStateRole))
+        << "no check box";
+    grid.column(0)->setReadOnly(true);
+    EXPECT_FALSE(model->setData(model->index(0, 0), Qt::Checked, Qt::CheckStateRole)) << "read-only column";
+
+    // The grid's own click writes through the same door.
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    changed.clear();
+    const QRect cell = grid.cellRect(1, 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.viewport()->mapFrom(&grid, cell.center()));
+    EXPECT_EQ(ds.value(1, 1), QStringLiteral("1"));
+    EXPECT_TRUE(changed.contains(model->index(0, 1)));
+}
+
 TEST_F(GridTest, HooksSeeThePaintedRowWithoutMovingTheCursor)
 {
     grid.show();
