@@ -1,18 +1,10 @@
+// The grid's model: one row per view position of the dataset, one column per grid column; it
+// answers what the grid paints and takes every write of a cell.
 #include "DBGridEh_p.h"
 
 #include "data/DataSet.h"
 
-#include <QComboBox>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QScrollBar>
-#include <QWheelEvent>
-
-// ---- model ---------------------------------------------------------------------------------
 
 namespace {
 // Whether a cell's text is cut where the grid draws it (the insets of drawCellContent); a cut text
@@ -163,135 +155,4 @@ void DBGridModel::moveColumnTo(int from, int to)
     beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to);
     m_grid->m_columns.move(from, to);
     endMoveColumns();
-}
-
-// ---- delegate ------------------------------------------------------------------------------
-
-DBGridDelegate::DBGridDelegate(DBGridEh *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
-
-void DBGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                           const QModelIndex &index) const
-{
-    const bool focused = (option.state & QStyle::State_HasFocus) && m_grid->hasFocus();
-    if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
-        m_grid->m_drawingLeft = m_grid->leftEdgeIn(view->viewport());
-    m_grid->paintDataCell(*painter, option.rect, index.row() + 1, index.column(),
-                          option.state & QStyle::State_Selected, focused);
-}
-
-QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                      const QModelIndex &index) const
-{
-    DBGridColumnEh *c = m_grid->column(index.column());
-    if (c && !c->pickList().isEmpty()) {
-        auto *box = new QComboBox(parent);
-        box->addItems(c->pickList());
-        box->setFrame(false);
-        box->setMaxVisibleItems(c->dropDownRows());
-        // A choice from the list is the cell's new value at once, as with the grid's own drop-down.
-        auto *self = const_cast<DBGridDelegate *>(this);
-        connect(box, &QComboBox::activated, self, [self, box](int) { emit self->commitData(box); });
-        return box;
-    }
-    auto *edit = new QLineEdit(parent);
-    edit->setFrame(false);
-    return edit;
-}
-
-void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    DBGridColumnEh *c = m_grid->column(index.column());
-    if (!c) return;
-    const int f = c->fieldIndex();
-    const QString text = f >= 0 ? m_grid->dataSet()->text(index.row() + 1, f) : QString();
-    if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        const QStringList &keys = c->keyList().isEmpty() ? c->pickList() : c->keyList();
-        box->setCurrentIndex(int(keys.indexOf(text)));
-    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        edit->setText(text);
-    }
-}
-
-void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    DBGridColumnEh *c = m_grid->column(index.column());
-    if (!c) return;
-    if (auto *box = qobject_cast<QComboBox *>(editor)) {
-        const int i = box->currentIndex();
-        const QStringList &keys = c->keyList().isEmpty() ? c->pickList() : c->keyList();
-        if (i >= 0 && i < keys.size()) model->setData(index, keys.at(i));
-    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        model->setData(index, edit->text());
-    }
-}
-
-bool DBGridDelegate::eventFilter(QObject *object, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
-            bool discard = false;
-            emit m_grid->gridKeyPress(key->text(), discard);
-            if (discard) return true;
-        }
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
-}
-
-// ---- frozen view ---------------------------------------------------------------------------
-
-DBGridFrozenView::DBGridFrozenView(DBGridEh *grid) : QTableView(grid), m_grid(grid)
-{
-    setModel(grid->model());
-    setSelectionModel(grid->selectionModel());
-    setItemDelegate(grid->itemDelegate());
-    setHorizontalHeader(new DBGridHeader(grid, this));
-    verticalHeader()->hide();
-    setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(grid->verticalScrollMode());
-    setSelectionBehavior(grid->selectionBehavior());
-    setSelectionMode(grid->selectionMode());
-    setEditTriggers(NoEditTriggers);
-    setFrameShape(QFrame::NoFrame);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    setShowGrid(false); // the cells draw their lines
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    horizontalHeader()->viewport()->installEventFilter(grid);
-}
-
-int DBGridFrozenView::frozenWidth() const
-{
-    int w = 0;
-    const int n = qMin(m_grid->frozenCols(), m_grid->columnCount());
-    for (int i = 0; i < n; ++i)
-        if (!isColumnHidden(i)) w += columnWidth(i);
-    return w;
-}
-
-void DBGridFrozenView::mousePressEvent(QMouseEvent *event)
-{
-    QTableView::mousePressEvent(event);
-    m_grid->setFocus(Qt::MouseFocusReason);
-    m_grid->emitMouseDown(event, viewport()->mapTo(m_grid, event->position().toPoint()));
-}
-
-void DBGridFrozenView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QTableView::mouseDoubleClickEvent(event);
-    emit m_grid->gridDblClick(viewport()->mapTo(m_grid, event->position().toPoint()));
-}
-
-// The frozen columns belong to the grid: a right click there opens the grid's menu.
-void DBGridFrozenView::contextMenuEvent(QContextMenuEvent *event)
-{
-    m_grid->contextMenuEvent(event);
-}
-
-void DBGridFrozenView::wheelEvent(QWheelEvent *event)
-{
-    // Scroll the grid; the overlay follows its vertical scroll bar.
-    QCoreApplication::sendEvent(m_grid->viewport(), event);
 }

@@ -1,15 +1,16 @@
 #pragma once
 
-// Private parts of DBGridEh: the model over the dataset, the cell delegate, the title header,
-// the indicator column and the frozen-column overlay.
+// Private parts of DBGridEh: the model over the dataset, the title header, the indicator column
+// and the text cache; the cell delegate and the frozen-column overlay have headers of their own.
 
 #include "DBGridEh.h"
+#include "DBGridEh_Delegate_p.h"
+#include "DBGridEh_FrozenView_p.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QHeaderView>
 #include <QStaticText>
-#include <QStyledItemDelegate>
 
 class DBGridModel : public QAbstractTableModel
 {
@@ -36,27 +37,6 @@ private:
     int m_rows = 0;
 };
 
-class DBGridDelegate : public QStyledItemDelegate
-{
-    Q_OBJECT
-public:
-    explicit DBGridDelegate(DBGridEh *grid);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-protected:
-    // Characters typed into a cell's editor pass the grid's OnKeyPress first, as those typed into
-    // the grid do, so a handler that drops them drops them in the editor too.
-    bool eventFilter(QObject *object, QEvent *event) override;
-
-private:
-    DBGridEh *m_grid;
-};
-
 class DBGridHeader : public QHeaderView
 {
     Q_OBJECT
@@ -80,25 +60,6 @@ public:
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
-
-private:
-    DBGridEh *m_grid;
-};
-
-// The frozen columns: a second view over the same model and selection, laid over the left part of
-// the grid's viewport; it scrolls vertically with the grid and never sideways.
-class DBGridFrozenView : public QTableView
-{
-    Q_OBJECT
-public:
-    explicit DBGridFrozenView(DBGridEh *grid);
-    int frozenWidth() const;
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     DBGridEh *m_grid;

@@ -1,0 +1,67 @@
+// The frozen columns of the grid: a second view laid over the left part of the grid's viewport.
+#include "DBGridEh_FrozenView_p.h"
+
+#include "DBGridEh_p.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+DBGridFrozenView::DBGridFrozenView(DBGridEh *grid) : QTableView(grid), m_grid(grid)
+{
+    setModel(grid->model());
+    setSelectionModel(grid->selectionModel());
+    setItemDelegate(grid->itemDelegate());
+    setHorizontalHeader(new DBGridHeader(grid, this));
+    verticalHeader()->hide();
+    setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(grid->verticalScrollMode());
+    setSelectionBehavior(grid->selectionBehavior());
+    setSelectionMode(grid->selectionMode());
+    setEditTriggers(NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setShowGrid(false); // the cells draw their lines
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    horizontalHeader()->viewport()->installEventFilter(grid);
+}
+
+int DBGridFrozenView::frozenWidth() const
+{
+    int w = 0;
+    const int n = qMin(m_grid->frozenCols(), m_grid->columnCount());
+    for (int i = 0; i < n; ++i)
+        if (!isColumnHidden(i)) w += columnWidth(i);
+    return w;
+}
+
+void DBGridFrozenView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    m_grid->setFocus(Qt::MouseFocusReason);
+    m_grid->emitMouseDown(event, viewport()->mapTo(m_grid, event->position().toPoint()));
+}
+
+void DBGridFrozenView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    emit m_grid->gridDblClick(viewport()->mapTo(m_grid, event->position().toPoint()));
+}
+
+// The frozen columns belong to the grid: a right click there opens the grid's menu.
+void DBGridFrozenView::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_grid->contextMenuEvent(event);
+}
+
+void DBGridFrozenView::wheelEvent(QWheelEvent *event)
+{
+    // Scroll the grid; the overlay follows its vertical scroll bar.
+    QCoreApplication::sendEvent(m_grid->viewport(), event);
+}
