@@ -86,8 +86,8 @@ public:
     int dropDownRows() const { return m_dropDownRows; }
     void setDropDownRows(int rows) { m_dropDownRows = qMax(1, rows); }
 
-    // What the column shows for a view position (1-based): the pick-list text for a key-list column,
-    // the field's text otherwise; empty without a field.
+    // What the column shows for a view position (1-based): the text provider's answer when one is
+    // set, the pick-list text for a key-list column, the field's text otherwise; empty without a field.
     QString displayText(int recNo) const;
     // The state of the column's check box for a row: the provider's answer when one is set,
     // otherwise the field's value (non-zero number or "true").
@@ -95,6 +95,10 @@ public:
     using CheckStateProvider = std::function<bool(int recNo)>;
     void setCheckStateProvider(CheckStateProvider provider) { m_checkProvider = std::move(provider); }
     const CheckStateProvider &checkStateProvider() const { return m_checkProvider; }
+    // The text of a column that shows no field (serial numbers): displayText asks it.
+    using TextProvider = std::function<QString(int recNo)>;
+    void setTextProvider(TextProvider provider);
+    const TextProvider &textProvider() const { return m_textProvider; }
 
     // Column-level cell parameters (TColumnEh.OnGetCellParams), run after the grid's own hook.
     using CellParamsHandler = std::function<void(DBGridColumnEh *column, QFont &font, QColor &fontColor,
@@ -130,6 +134,7 @@ private:
     QStringList m_pickList;
     int m_dropDownRows = 7;
     CheckStateProvider m_checkProvider;
+    TextProvider m_textProvider;
     CellParamsHandler m_onCellParams;
     int m_tag = 0;
     mutable int m_fieldIndexCache = -2;
@@ -305,6 +310,15 @@ private:
     void syncCurrentFromDataSet();
     void onDataSetReplaced();
     void updateFrozenGeometry();
+    // How a data cell looks: the grid's colours for its state, then the cell-parameter hooks.
+    struct CellLook
+    {
+        GridDrawState state;
+        QFont font;
+        QColor fontColor;
+        QColor background;
+    };
+    CellLook cellLook(int recNo, int col, bool selected, bool focused) const;
     void paintDataCell(QPainter &painter, const QRect &rect, int recNo, int col, bool selected,
                        bool focused) const;
     int leftEdgeIn(const QWidget *widget) const; // the grid's left edge in the widget's coordinates

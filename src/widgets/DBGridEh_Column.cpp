@@ -145,8 +145,15 @@ void DBGridColumnEh::setPickList(const QStringList &texts)
     changed(false);
 }
 
+void DBGridColumnEh::setTextProvider(TextProvider provider)
+{
+    m_textProvider = std::move(provider);
+    changed(false);
+}
+
 QString DBGridColumnEh::displayText(int recNo) const
 {
+    if (m_textProvider) return m_textProvider(recNo);
     const int field = fieldIndex();
     if (field < 0) return {};
     qnfa::DataSet *ds = m_grid->dataSet();

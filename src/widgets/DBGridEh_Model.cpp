@@ -4,6 +4,7 @@
 
 #include "data/DataSet.h"
 
+#include <QBrush>
 #include <QFontMetrics>
 
 namespace {
@@ -45,7 +46,8 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     DBGridColumnEh *c = m_grid->column(index.column());
     if (!c || index.row() >= m_rows) return {};
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: // a check-box column shows a box, no text
+        if (c->checkBox()) return {};
         return c->displayText(index.row() + 1);
     case Qt::EditRole: {
         const int f = c->fieldIndex();
@@ -56,6 +58,17 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole: // what the check-box column shows, for exports and accessibility
         if (!c->checkBox()) return {};
         return c->checkState(index.row() + 1) ? Qt::Checked : Qt::Unchecked;
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole: {
+        // What the painting gives the cell: the grid's colours for its state and the owner's hooks.
+        const bool focused = index == m_grid->currentIndex() && m_grid->hasFocus();
+        const DBGridEh::CellLook look = m_grid->cellLook(
+            index.row() + 1, index.column(), m_grid->selectionModel()->isSelected(index), focused);
+        if (role == Qt::BackgroundRole) return QBrush(look.background);
+        if (role == Qt::ForegroundRole) return QBrush(look.fontColor);
+        return look.font;
+    }
     case Qt::ToolTipRole: {
         const QString text = c->displayText(index.row() + 1);
         return cellTextCut(m_grid, c, index.column(), text) ? QVariant(text) : QVariant();

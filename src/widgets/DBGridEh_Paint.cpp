@@ -57,32 +57,48 @@ void drawFixedCell(QPainter &painter, const QRect &rect, const QColor &face, boo
 
 // ---- data cells ----------------------------------------------------------------------------
 
+DBGridEh::CellLook DBGridEh::cellLook(int recNo, int col, bool selected, bool focused) const
+{
+    CellLook look;
+    DBGridColumnEh *c = column(col);
+    qnfa::DataSet *ds = dataSet();
+    look.font = this->font();
+    const QPalette &pal = palette();
+    look.fontColor = pal.color(QPalette::Text);
+    look.background = pal.color(QPalette::Base);
+    if (!c || !ds || !ds->isOpen() || recNo < 1 || recNo > ds->recordCount()) return look;
+    const bool currentRow = recNo == ds->recNo();
+    if (currentRow) look.state |= gdCurrentRow | gdSelected;
+    if (selected) look.state |= gdSelected;
+    if (focused && currentRow) look.state |= gdFocused;
+    if (look.state & gdFocused) {
+        look.background = pal.color(QPalette::Highlight);
+        look.fontColor = pal.color(QPalette::HighlightedText);
+    } else if (look.state & gdSelected) {
+        look.background = blend(pal.color(QPalette::Base), pal.color(QPalette::Highlight), 0.25);
+    }
+    // The hooks see the row asked about as the painted row (also when asked in the middle of
+    // painting another one).
+    const int painted = m_drawingRecNo;
+    m_drawingRecNo = recNo;
+    if (m_onCellParams) m_onCellParams(c, look.font, look.fontColor, look.background, look.state);
+    if (c->m_onCellParams) c->m_onCellParams(c, look.font, look.fontColor, look.background, look.state);
+    m_drawingRecNo = painted;
+    return look;
+}
+
 void DBGridEh::paintDataCell(QPainter &painter, const QRect &rect, int recNo, int col, bool selected,
                              bool focused) const
 {
     DBGridColumnEh *c = column(col);
     qnfa::DataSet *ds = dataSet();
     if (!c || !ds || !ds->isOpen() || recNo > ds->recordCount()) return;
-    GridDrawState state;
-    const bool currentRow = recNo == ds->recNo();
-    if (currentRow) state |= gdCurrentRow | gdSelected;
-    if (selected) state |= gdSelected;
-    if (focused && currentRow) state |= gdFocused;
-
-    QFont font = this->font();
-    const QPalette &pal = palette();
-    QColor fontColor = pal.color(QPalette::Text);
-    QColor background = pal.color(QPalette::Base);
-    if (state & gdFocused) {
-        background = pal.color(QPalette::Highlight);
-        fontColor = pal.color(QPalette::HighlightedText);
-    } else if (state & gdSelected) {
-        background = blend(pal.color(QPalette::Base), pal.color(QPalette::Highlight), 0.25);
-    }
+    const CellLook look = cellLook(recNo, col, selected, focused);
+    const GridDrawState state = look.state;
+    const QFont &font = look.font;
+    const QColor &fontColor = look.fontColor, &background = look.background;
 
     m_drawingRecNo = recNo;
-    if (m_onCellParams) m_onCellParams(c, font, fontColor, background, state);
-    if (c->m_onCellParams) c->m_onCellParams(c, font, fontColor, background, state);
     if (m_defaultDrawing) drawCellContent(painter, rect, c, recNo, background, fontColor, font);
     if (m_onDrawCell) {
         painter.save();

@@ -198,6 +198,8 @@ void TBaseListFrame::SetbShowSerialNO(bool value)
         ChangeFrozenCols(1);
         if (DBGridEh1->indicator()) DBGridEh1->setIndicator(false);
         c->setAlignment(Qt::AlignHCenter);
+        // The position in the list, which the painting shows and the model reports.
+        c->setTextProvider([](int recNo) { return recNo > 0 ? QString::number(recNo) : QString(); });
         DBGridEh1->setTitleButtons(false);
         disconnect(m_titleBtnConn);
     } else {

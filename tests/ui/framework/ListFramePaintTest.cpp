@@ -5,6 +5,8 @@
 
 #include <qnlib/Application.h>
 
+#include <QBrush>
+#include <QFont>
 #include <QImage>
 #include <QTest>
 
@@ -62,6 +64,36 @@ TEST_F(ListFrameTest, RowColoursComeFromTheHostAtPaintTime)
     EXPECT_EQ(pixelIn(img, r2), alt2);
     EXPECT_EQ(pixelIn(img, r3), row);
     EXPECT_EQ(pixelIn(img, r4), sel);
+
+    // The model reports the colours the rows are painted in (what exports and screen readers see),
+    // without moving the cursor.
+    QAbstractItemModel *model = grid->model();
+    auto brush = [model](int row, int role) {
+        return model->index(row, 2).data(role).value<QBrush>().color();
+    };
+    EXPECT_EQ(brush(1, Qt::BackgroundRole), alt2);
+    EXPECT_EQ(brush(2, Qt::BackgroundRole), row);
+    EXPECT_EQ(brush(3, Qt::BackgroundRole), sel);
+    EXPECT_EQ(brush(0, Qt::ForegroundRole), QColor(Qt::black));
+    EXPECT_EQ(ds()->recNo(), 4);
+}
+
+// The serial column's number and the bold font of a marked row's number are what the model
+// reports, as the row is painted.
+TEST_F(ListFrameTest, TheModelReportsTheSerialNumbersAndTheirFont)
+{
+    load();
+    frame->SetbShowSerialNO(true);
+    ds()->setRecNo(2);
+    QAbstractItemModel *model = grid->model();
+    QStringList shown;
+    for (int r = 0; r < model->rowCount(); ++r)
+        shown << model->index(r, 0).data().toString();
+    EXPECT_EQ(shown, (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_TRUE(model->index(1, 0).data(Qt::FontRole).value<QFont>().bold()) << "the current row is marked";
+    EXPECT_FALSE(model->index(2, 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model->index(1, 1).data(Qt::FontRole).value<QFont>().bold()) << "only the serial column";
+    EXPECT_EQ(ds()->recNo(), 2);
 }
 
 TEST_F(ListFrameTest, SerialNumbersArePositionsInTheList)

@@ -5,6 +5,7 @@
 #include "data/DataSource.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -250,6 +251,47 @@ TEST_F(GridTest, HooksSeeThePaintedRowWithoutMovingTheCursor)
     EXPECT_EQ(rows.mid(0, 5), (QList<int>{1, 2, 3, 4, 5}));
     const QRect cell = grid.cellRect(code->index(), 3);
     EXPECT_EQ(img.pixelColor(cell.right() - 3, cell.center().y()), QColor(Qt::red));
+}
+
+// The model answers every role the grid paints: text (none in a check-box column), check state,
+// and the font and colours the cell-parameter hooks give the row, asked without moving the cursor.
+TEST_F(GridTest, TheModelReportsWhatTheGridPaints)
+{
+    ds.setRecNo(3);
+    QList<int> asked;
+    grid.setOnGetCellParams([&](DBGridColumnEh *c, QFont &f, QColor &fc, QColor &bg, GridDrawState s) {
+        asked << grid.drawingRecNo();
+        if (grid.drawingRecNo() == 2) bg = Qt::yellow;
+        if (s & gdCurrentRow) fc = Qt::red;
+        if (c == note) f.setItalic(true);
+    });
+    int scrolls = 0;
+    QObject::connect(&ds, &qnfa::DataSet::afterScroll, [&] { ++scrolls; });
+    QAbstractItemModel *model = grid.model();
+    auto at = [&](int recNo, DBGridColumnEh *c, int role) {
+        return model->index(recNo - 1, c->index()).data(role);
+    };
+    EXPECT_EQ(at(2, code, Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+    EXPECT_EQ(at(3, code, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_NE(at(4, code, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::red));
+    EXPECT_TRUE(at(1, note, Qt::FontRole).value<QFont>().italic());
+    EXPECT_FALSE(at(1, code, Qt::FontRole).value<QFont>().italic());
+    EXPECT_EQ(asked, (QList<int>{2, 3, 4, 1, 1})) << "the hooks see the row asked about";
+    EXPECT_EQ(grid.drawingRecNo(), 3) << "outside painting: the current row again";
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(ds.recNo(), 3);
+
+    EXPECT_FALSE(at(2, flag, Qt::DisplayRole).isValid()) << "a check box shows no text";
+    EXPECT_EQ(at(2, flag, Qt::CheckStateRole).toInt(), int(Qt::Checked)); // row 2 holds flag 1
+    EXPECT_EQ(at(2, kind, Qt::DisplayRole).toString(), QStringLiteral("一"));
+    EXPECT_FALSE(at(2, kind, Qt::CheckStateRole).isValid());
+
+    // A column without a field shows what its text provider gives.
+    DBGridColumnEh *serial = grid.addColumn(QStringLiteral("_n"));
+    EXPECT_TRUE(at(5, serial, Qt::DisplayRole).toString().isEmpty());
+    serial->setTextProvider([](int recNo) { return QStringLiteral("#%1").arg(recNo); });
+    EXPECT_EQ(at(5, serial, Qt::DisplayRole).toString(), QStringLiteral("#5"));
+    EXPECT_EQ(serial->displayText(7), QStringLiteral("#7"));
 }
 
 TEST_F(GridTest, AClickOrARowChangeFromTheDataNeverScrollsSideways)
