@@ -109,10 +109,10 @@ void DBGridEh::syncCurrentFromDataSet()
         selectionModel()->clearSelection();
     } else {
         int col = currentIndex().isValid() ? currentIndex().column() : -1;
-        if (col < 0 || col >= columnCount() || !m_columns.at(col)->visible()) {
+        if (col < 0 || col >= columnCount() || !columns().at(col)->visible()) {
             col = -1;
             for (int i = 0; i < columnCount(); ++i)
-                if (m_columns.at(i)->visible()) {
+                if (columns().at(i)->visible()) {
                     col = i;
                     break;
                 }
@@ -160,9 +160,19 @@ void DBGridEh::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 // ---- columns -------------------------------------------------------------------------------
 
+const QList<DBGridColumnEh *> &DBGridEh::columns() const
+{
+    return m_model->columns();
+}
+
+int DBGridEh::columnCount() const
+{
+    return int(m_model->columns().size());
+}
+
 DBGridColumnEh *DBGridEh::column(int index) const
 {
-    return index >= 0 && index < m_columns.size() ? m_columns.at(index) : nullptr;
+    return m_model->column(index);
 }
 
 DBGridColumnEh *DBGridEh::addColumn(const QString &fieldName, const QString &title, int width)
@@ -187,7 +197,7 @@ DBGridColumnEh *DBGridEh::insertColumn(int index, const QString &fieldName)
 
 void DBGridEh::removeColumn(DBGridColumnEh *column)
 {
-    const int index = int(m_columns.indexOf(column));
+    const int index = int(columns().indexOf(column));
     if (index < 0) return;
     m_model->removeColumnAt(index);
     column->m_grid = nullptr;
@@ -198,15 +208,15 @@ void DBGridEh::removeColumn(DBGridColumnEh *column)
 
 void DBGridEh::clearColumns()
 {
-    while (!m_columns.isEmpty())
-        removeColumn(m_columns.last());
+    while (!columns().isEmpty())
+        removeColumn(columns().last());
 }
 
 void DBGridEh::moveColumn(int from, int to)
 {
     if (from < 0 || from >= columnCount() || to < 0 || to >= columnCount() || from == to) return;
     const QModelIndex cur = currentIndex();
-    DBGridColumnEh *curCol = cur.isValid() ? m_columns.value(cur.column()) : nullptr;
+    DBGridColumnEh *curCol = cur.isValid() ? columns().value(cur.column()) : nullptr;
     m_model->moveColumnTo(from, to);
     applyColumnLayout();
     if (curCol && cur.isValid()) {
@@ -220,7 +230,7 @@ void DBGridEh::moveColumn(int from, int to)
 
 DBGridColumnEh *DBGridEh::findColumn(const QString &fieldName) const
 {
-    for (DBGridColumnEh *c : m_columns)
+    for (DBGridColumnEh *c : columns())
         if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0) return c;
     return nullptr;
 }
@@ -329,10 +339,10 @@ void DBGridEh::onTitleClicked(int logical)
 
 void DBGridEh::fitAutoWidthColumns()
 {
-    if (!m_autoFit || m_columns.isEmpty()) return;
+    if (!m_autoFit || columns().isEmpty()) return;
     const int avail = viewport()->width();
     int fixed = 0, flexible = 0;
-    for (DBGridColumnEh *c : std::as_const(m_columns)) {
+    for (DBGridColumnEh *c : columns()) {
         if (!c->visible()) continue;
         (c->autoWidth() ? flexible : fixed) += c->width();
     }
@@ -340,7 +350,7 @@ void DBGridEh::fitAutoWidthColumns()
     const double scale = double(avail - fixed) / flexible;
     m_applyingWidths = true;
     for (int i = 0; i < columnCount(); ++i) {
-        DBGridColumnEh *c = m_columns.at(i);
+        DBGridColumnEh *c = columns().at(i);
         if (!c->visible() || !c->autoWidth()) continue;
         int w = int(c->width() * scale);
         if (c->minWidth() > 0) w = qMax(w, c->minWidth());

@@ -168,8 +168,9 @@ public:
     qnfa::DataSet *dataSet() const; // the source's dataset, or none
 
     // Column collection.
-    const QList<DBGridColumnEh *> &columns() const { return m_columns; }
-    int columnCount() const { return int(m_columns.size()); }
+    // The grid's columns, as its model holds them.
+    const QList<DBGridColumnEh *> &columns() const;
+    int columnCount() const;
     DBGridColumnEh *column(int index) const; // none when out of range
     DBGridColumnEh *addColumn(const QString &fieldName = {}, const QString &title = {}, int width = 64);
     DBGridColumnEh *insertColumn(int index, const QString &fieldName = {});
@@ -252,6 +253,16 @@ public:
     // hooks that paint over a cell may call it.
     void drawCellContent(QPainter &painter, const QRect &rect, DBGridColumnEh *column, int recNo,
                          const QColor &background, const QColor &fontColor, const QFont &font) const;
+    // How a data cell looks (what its painting uses and the model reports): the grid's colours for
+    // the cell's state, then the cell-parameter hooks, which see recNo as the painted row.
+    struct CellLook
+    {
+        GridDrawState state;
+        QFont font;
+        QColor fontColor;
+        QColor background;
+    };
+    CellLook cellLook(int recNo, int col, bool selected, bool focused) const;
     // A 13 x 13 check box centred in rect (narrower cells: the whole width), flat or 3-D.
     void drawCheckBox(QPainter &painter, const QRect &rect, bool checked, bool enabled) const;
 
@@ -299,9 +310,7 @@ protected:
 
 private:
     friend class DBGridColumnEh;
-    friend class DBGridModel;
     friend class DBGridDelegate;
-    friend class DBGridHeader;
     friend class DBGridIndicator;
     friend class DBGridFrozenView;
     void columnChanged(DBGridColumnEh *column, bool layout);
@@ -310,15 +319,6 @@ private:
     void syncCurrentFromDataSet();
     void onDataSetReplaced();
     void updateFrozenGeometry();
-    // How a data cell looks: the grid's colours for its state, then the cell-parameter hooks.
-    struct CellLook
-    {
-        GridDrawState state;
-        QFont font;
-        QColor fontColor;
-        QColor background;
-    };
-    CellLook cellLook(int recNo, int col, bool selected, bool focused) const;
     void paintDataCell(QPainter &painter, const QRect &rect, int recNo, int col, bool selected,
                        bool focused) const;
     int leftEdgeIn(const QWidget *widget) const; // the grid's left edge in the widget's coordinates
@@ -334,7 +334,6 @@ private:
     QList<QMetaObject::Connection> m_sourceConnections;
     DBGridModel *m_model = nullptr;
     DBGridFrozenView *m_frozen = nullptr;
-    QList<DBGridColumnEh *> m_columns;
     CellParamsHandler m_onCellParams;
     DrawColumnCellHandler m_onDrawCell;
     BandRowHandler m_onBandRow;

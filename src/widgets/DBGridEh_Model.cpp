@@ -38,12 +38,12 @@ int DBGridModel::rowCount(const QModelIndex &parent) const
 
 int DBGridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_grid->m_columns.size());
+    return parent.isValid() ? 0 : int(m_columns.size());
 }
 
 QVariant DBGridModel::data(const QModelIndex &index, int role) const
 {
-    DBGridColumnEh *c = m_grid->column(index.column());
+    DBGridColumnEh *c = column(index.column());
     if (!c || index.row() >= m_rows) return {};
     switch (role) {
     case Qt::DisplayRole: // a check-box column shows a box, no text
@@ -91,7 +91,7 @@ static QVariant checkFieldValue(const qnfa::FieldDef &def, bool checked)
 // of a check-box column (one the user may tick, showing a field) writes the stored state.
 bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    DBGridColumnEh *c = m_grid->column(index.column());
+    DBGridColumnEh *c = column(index.column());
     qnfa::DataSet *ds = m_grid->dataSet();
     if (!c || !ds || c->fieldIndex() < 0 || index.row() < 0 || index.row() >= m_rows) return false;
     QVariant stored = value;
@@ -115,7 +115,7 @@ bool DBGridModel::setData(const QModelIndex &index, const QVariant &value, int r
 QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal) return {};
-    DBGridColumnEh *c = m_grid->column(section);
+    DBGridColumnEh *c = column(section);
     if (!c) return {};
     if (role == Qt::DisplayRole) return c->title();
     if (role == Qt::ToolTipRole && titleTextCut(m_grid, c, section)) return c->title();
@@ -125,7 +125,7 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags DBGridModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    DBGridColumnEh *c = m_grid->column(index.column());
+    DBGridColumnEh *c = column(index.column());
     if (!m_grid->readOnly() && c && !c->readOnly() && !c->checkBox()) f |= Qt::ItemIsEditable;
     return f;
 }
@@ -152,20 +152,20 @@ void DBGridModel::reload()
 void DBGridModel::insertColumnAt(int index, DBGridColumnEh *column)
 {
     beginInsertColumns({}, index, index);
-    m_grid->m_columns.insert(index, column);
+    m_columns.insert(index, column);
     endInsertColumns();
 }
 
 void DBGridModel::removeColumnAt(int index)
 {
     beginRemoveColumns({}, index, index);
-    m_grid->m_columns.removeAt(index);
+    m_columns.removeAt(index);
     endRemoveColumns();
 }
 
 void DBGridModel::moveColumnTo(int from, int to)
 {
     beginMoveColumns({}, from, from, {}, to > from ? to + 1 : to);
-    m_grid->m_columns.move(from, to);
+    m_columns.move(from, to);
     endMoveColumns();
 }

@@ -12,11 +12,19 @@
 #include <QHeaderView>
 #include <QStaticText>
 
+// The model owns the grid's column list: the grid and its views ask it for the columns, and
+// columns come and go through it, so the views always hear of the change.
 class DBGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     explicit DBGridModel(DBGridEh *grid);
+
+    const QList<DBGridColumnEh *> &columns() const { return m_columns; }
+    DBGridColumnEh *column(int index) const // none when out of range
+    {
+        return index >= 0 && index < m_columns.size() ? m_columns.at(index) : nullptr;
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -33,6 +41,7 @@ public:
 
 private:
     DBGridEh *m_grid;
+    QList<DBGridColumnEh *> m_columns;
     quint64 m_generation = 1;
     int m_rows = 0;
 };
