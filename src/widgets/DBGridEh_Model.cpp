@@ -53,8 +53,10 @@ QVariant DBGridModel::data(const QModelIndex &index, int role) const
         const int f = c->fieldIndex();
         return f >= 0 ? m_grid->dataSet()->value(index.row() + 1, f) : QVariant();
     }
-    case Qt::TextAlignmentRole:
-        return int(c->alignment() | Qt::AlignVCenter);
+    case Qt::TextAlignmentRole: { // as drawCellContent places the text
+        const Qt::Alignment h = c->alignment() & Qt::AlignHorizontal_Mask;
+        return int((h ? h : Qt::AlignLeft) | (c->wordWrap() ? Qt::AlignTop : Qt::AlignVCenter));
+    }
     case Qt::CheckStateRole: // what the check-box column shows, for exports and accessibility
         if (!c->checkBox()) return {};
         return c->checkState(index.row() + 1) ? Qt::Checked : Qt::Unchecked;

@@ -285,6 +285,12 @@ TEST_F(GridTest, TheModelReportsWhatTheGridPaints)
     EXPECT_EQ(at(2, flag, Qt::CheckStateRole).toInt(), int(Qt::Checked)); // row 2 holds flag 1
     EXPECT_EQ(at(2, kind, Qt::DisplayRole).toString(), QStringLiteral("一"));
     EXPECT_FALSE(at(2, kind, Qt::CheckStateRole).isValid());
+    note->setAlignment(Qt::AlignRight);
+    EXPECT_EQ(at(2, note, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    note->setWordWrap(true);
+    note->setAlignment({});
+    EXPECT_EQ(at(2, note, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignTop))
+        << "wrapped text starts at the top";
 
     // A column without a field shows what its text provider gives.
     DBGridColumnEh *serial = grid.addColumn(QStringLiteral("_n"));
