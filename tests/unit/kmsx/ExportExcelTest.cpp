@@ -2,6 +2,10 @@
 
 #include "support/MsgBoxRecorder.h"
 
+#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "widgets/DBGridEh.h"
+
 #include <qnfa/Qnexportutils.h>
 #include <qnlib/HostHooks.h>
 
@@ -76,6 +80,39 @@ TEST_F(ExportExcel, WritesWhatTheGridShowsUnderATitleRow)
     EXPECT_EQ(s.docTitle, QStringLiteral("会计科目属性设置"));
     // Widths follow the grid: 200 pixels are wider than 80.
     EXPECT_GT(s.widths.value(QStringLiteral("B")), 2 * s.widths.value(QStringLiteral("A")));
+}
+
+// A data grid exports what it shows: a tick for a ticked check box (not the stored 1 or 0), the
+// numbers of a column that shows no field.
+TEST_F(ExportExcel, AGridExportsItsTicksAndSerialNumbers)
+{
+    qnfa::FieldDef code, flag;
+    code.name = QStringLiteral("vc_code");
+    code.dataType = qnfa::DataType::VarWChar;
+    flag.name = QStringLiteral("l_flag");
+    flag.dataType = qnfa::DataType::Integer;
+    qnfa::Recordset rs({code, flag});
+    for (const auto &[c, f] : {std::pair{"1102", 1}, std::pair{"1103", 0}}) {
+        const int r = rs.appendRow();
+        rs.setValue(r, 0, QString::fromLatin1(c));
+        rs.setValue(r, 1, f);
+    }
+    qnfa::DataSet data;
+    data.setRecordset(rs);
+    qnfa::DataSource source;
+    source.setDataSet(&data);
+    DBGridEh grid;
+    grid.setDataSource(&source);
+    grid.addColumn(QStringLiteral("_n"), QStringLiteral("序号"), 30)->setTextProvider([](int recNo) {
+        return QString::number(recNo);
+    });
+    grid.addColumn(code.name, QStringLiteral("科目代码"), 80);
+    grid.addColumn(flag.name, QStringLiteral("标志"), 40)->setCheckBox(true);
+    action.setGrid(&grid);
+    const XlsxSheet s = exported();
+    ASSERT_EQ(s.rows.size(), 3);
+    EXPECT_EQ(s.rows.at(1), (QStringList{"1", "1102", "√"}));
+    EXPECT_EQ(s.rows.at(2), (QStringList{"2", "1103", ""}));
 }
 
 TEST_F(ExportExcel, FollowsSortOrderColumnMovesAndHiddenRows)
