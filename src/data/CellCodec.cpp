@@ -212,7 +212,8 @@ bool decodeEntity(const char *s, size_t n, size_t &i, char32_t &cp)
         uint32_t v = 0;
         auto r = std::from_chars(num.data(), num.data() + num.size(), v, hex ? 16 : 10);
         if (num.empty() || r.ec != std::errc() || r.ptr != num.data() + num.size()) return false;
-        if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
+        // &#0; too: the writer sends every control character as a reference, U+0000 included.
+        if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return false;
         cp = v;
     } else {
         return false;
@@ -609,7 +610,12 @@ qsizetype decodeAttribute(const char *s, size_t n, char16_t *out, CellError &err
                 return -1;
             }
         } else if (c < 0x80) {
-            // Literal tab, CR and LF in an attribute value read as one blank each (CR LF as one).
+            // Literal tab, CR and LF in an attribute value read as one blank each (CR LF as one);
+            // other control characters are no XML characters unless written as references.
+            if (c < 0x20 && !isBlank(char(c))) {
+                err = CellError::BadChar;
+                return -1;
+            }
             cp = (c == '\t' || c == '\n' || c == '\r') ? U' ' : char32_t(c);
             if (c == '\r' && i + 1 < n && u[i + 1] == '\n') ++i;
             ++i;
@@ -641,8 +647,12 @@ bool decodeAttributeUtf8(const char *s, size_t n, std::string &out, CellError &e
             }
             char buf[4];
             out.append(buf, size_t(putUtf8(buf, cp) - buf));
+        } else if (static_cast<unsigned char>(c) < 0x20 && !isBlank(c)) {
+            err = CellError::BadChar;
+            return false;
         } else {
             out.push_back(isBlank(c) ? ' ' : c);
+            if (c == '\r' && i + 1 < n && s[i + 1] == '\n') ++i; // CR LF is one line end
             ++i;
         }
     }

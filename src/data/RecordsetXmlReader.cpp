@@ -1,4 +1,5 @@
 #include "RecordsetXml.h"
+#include "RecordsetXml_p.h"
 
 #include "CellCodec.h"
 #include "Recordset_p.h"
@@ -77,6 +78,8 @@ QString cellErrorText(CellError e)
         return QStringLiteral("含有无效的 UTF-8 字节");
     case CellError::BadEntity:
         return QStringLiteral("含有无法识别的实体引用");
+    case CellError::BadChar:
+        return QStringLiteral("含有未写成字符引用的控制字符");
     case CellError::None:
         break;
     }
@@ -760,6 +763,42 @@ bool readRecordsetXml(const char *utf8, qsizetype length, Recordset &out, QStrin
     if (error) error->clear();
     return true;
 }
+
+namespace detail {
+
+XmlReadOutcome readRecordsetXmlPath(XmlReadPath path, const char *utf8, qsizetype length, Recordset &out,
+                                    QString *error)
+{
+    if (!utf8 || length <= 0 || length > MaxRecordsetXmlBytes)
+        return readRecordsetXml(utf8, length, out, error) ? XmlReadOutcome::Accepted : XmlReadOutcome::Refused;
+    QString why;
+    XmlReadOutcome o = XmlReadOutcome::Refused;
+    try {
+        Reader reader;
+        if (path == XmlReadPath::Full) {
+            o = reader.readDom(utf8, size_t(length), out) ? XmlReadOutcome::Accepted : XmlReadOutcome::Refused;
+        } else {
+            switch (reader.readFast(utf8, size_t(length), out)) {
+            case Reader::Outcome::Done:
+                o = XmlReadOutcome::Accepted;
+                break;
+            case Reader::Outcome::Failed:
+                o = XmlReadOutcome::Refused;
+                break;
+            case Reader::Outcome::Unusual:
+                o = XmlReadOutcome::NotScanned;
+                break;
+            }
+        }
+        why = reader.error;
+    } catch (const std::bad_alloc &) {
+        why = QStringLiteral("读取记录集 XML 时内存不足");
+    }
+    if (error) *error = o == XmlReadOutcome::Refused ? why : QString();
+    return o;
+}
+
+} // namespace detail
 
 bool readRecordsetXml(const QString &xml, Recordset &out, QString *error)
 {

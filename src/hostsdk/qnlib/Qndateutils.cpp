@@ -8,6 +8,11 @@ const QDate kOleEpoch(1899, 12, 30);
 constexpr double kMsecsPerDay = 86400000.0;
 } // namespace
 
+bool isSupportedDate(const QDate &d)
+{
+    return d.isValid() && d.year() >= 1 && d.year() <= 9999;
+}
+
 QString qnDateToStr(const QDateTime &dt)
 {
     if (!dt.isValid()) return QString();
@@ -24,12 +29,13 @@ QDateTime qnStrToDateTime(const QString &text, const QDateTime &def)
                                                   "yyyy/MM/dd HH:mm:ss", "yyyy/M/d H:mm:ss"};
     for (const char *f : dateTimeFormats) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid()) return dt;
+        // Qt reads signed years too ("-2024-01-01"), which no day number here can hold.
+        if (dt.isValid()) return isSupportedDate(dt.date()) ? dt : def;
     }
     static const char *const dateFormats[] = {"yyyy-MM-dd", "yyyy-M-d", "yyyy/MM/dd", "yyyy/M/d", "yyyyMMdd"};
     for (const char *f : dateFormats) {
         const QDate d = QDate::fromString(t, QLatin1String(f));
-        if (d.isValid()) return QDateTime(d, QTime(0, 0));
+        if (d.isValid()) return isSupportedDate(d) ? QDateTime(d, QTime(0, 0)) : def;
     }
     return def;
 }
@@ -45,7 +51,9 @@ QDateTime fromOleDate(double day)
         msecs -= qint64(kMsecsPerDay);
         days += day < 0 ? -1 : 1;
     }
-    return QDateTime(kOleEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+    const QDate date = kOleEpoch.addDays(days);
+    if (!isSupportedDate(date)) return QDateTime();
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 double toOleDate(const QDateTime &dt)

@@ -1,4 +1,5 @@
-# cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONSUMER_DIR=... -DGENERATOR=... -P RunInstallTest.cmake
+# cmake -DBUILD_DIR=... -DWORK_DIR=... -DCONSUMER_DIR=... -DGENERATOR=... [-DCXX_FLAGS=... -DEXE_LINKER_FLAGS=...]
+#       -P RunInstallTest.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -28,7 +29,8 @@ if(NOT implhost)
 endif()
 
 run("configure outside host" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/consumer -G ${GENERATOR}
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix})
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}")
 run("build outside host" ${CMAKE_COMMAND} --build ${WORK_DIR}/consumer)
 file(GLOB consumer ${WORK_DIR}/consumer/outside_host ${WORK_DIR}/consumer/*/outside_host.exe
      ${WORK_DIR}/consumer/outside_host.exe)
