@@ -47,4 +47,21 @@ TEST(OleDate, KnownValuesBothWays)
     }
     EXPECT_FALSE(fromOleDate(std::numeric_limits<double>::quiet_NaN()).isValid());
 }
+
+// Texts and day numbers hold the same dates: years 1 to 9999. Qt reads a signed year, which no day
+// number converts back.
+TEST(DateRange, TextsAndDayNumbersAgreeOnTheRange)
+{
+    const QDateTime def(QDate(2000, 1, 1), QTime(8, 0));
+    for (const char *t : {"-2024-01-01", "-0001-01-01", "-9999-12-31 10:00:00", "0000-01-01"})
+        EXPECT_EQ(qnStrToDateTime(t, def), def) << t;
+    const QDateTime first(QDate(1, 1, 1), QTime(0, 0)), last(QDate(9999, 12, 31), QTime(23, 59, 59));
+    for (const QDateTime &edge : {first, last}) {
+        EXPECT_EQ(qnStrToDateTime(qnDateToStr(edge), def), edge);
+        EXPECT_EQ(fromOleDate(toOleDate(edge)), edge);
+    }
+    EXPECT_FALSE(fromOleDate(toOleDate(first) - 1).isValid());
+    EXPECT_FALSE(fromOleDate(toOleDate(QDateTime(QDate(9999, 12, 31), QTime(0, 0))) + 1).isValid());
+    EXPECT_FALSE(fromOleDate(-4345289.0).isValid()); // -9999-12-31
+}
 } // namespace
