@@ -233,6 +233,7 @@ private:
         return false;
     }
     bool parseFailure(const char *data, size_t length, const pugi::xml_parse_result &res);
+    bool refuseNul(const char *data, size_t length);
     bool readStructure(pugi::xml_node root, pugi::xml_node &rowdata);
     bool readFields(pugi::xml_node fields);
     bool readField(pugi::xml_node node, int index);
@@ -281,8 +282,21 @@ bool Reader::readStructure(pugi::xml_node root, pugi::xml_node &rowdata)
     return readFields(fields);
 }
 
+// No XML document holds a NUL character, raw; pugixml would take one for the end of its text, and
+// the row scanner and the full parse would then see different documents.
+bool Reader::refuseNul(const char *data, size_t length)
+{
+    const void *nul = std::memchr(data, 0, length);
+    if (!nul) return false;
+    int line = 0, column = 0;
+    lineAndColumn(data, size_t(static_cast<const char *>(nul) - data), line, column);
+    fail(QStringLiteral("记录集 XML 格式错误（第 %1 行第 %2 列）：含有 NUL 字符").arg(line).arg(column));
+    return true;
+}
+
 bool Reader::readDom(const char *data, size_t length, Recordset &out)
 {
+    if (refuseNul(data, length)) return false;
     pugi::xml_document doc;
     // Minimal parsing: entity references and white space in values are decoded while storing cells.
     // As a fragment, and with character data, so that text beside the root element stays in the
@@ -306,6 +320,7 @@ bool Reader::readDom(const char *data, size_t length, Recordset &out)
 
 Reader::Outcome Reader::readFast(const char *data, size_t length, Recordset &out)
 {
+    if (refuseNul(data, length)) return Outcome::Failed;
     const std::string_view doc(data, length);
     const size_t open = doc.find("<ROWDATA");
     if (open == std::string_view::npos || open + 8 >= length) return Outcome::Unusual;

@@ -1,5 +1,7 @@
 #include "KmsxRequest.h"
 
+#include "framework/ServiceAnswer.h"
+
 #include <qnfa/Dllinterface.h>
 #include <qnlib/Qnwinutils.h>
 
@@ -37,25 +39,12 @@ int call(const Request &request, QVariant *result)
     return code;
 }
 
-bool callRecordset(const Request &request, qnfa::Recordset &rs, bool required)
+bool callRecordset(const Request &request, qnfa::Recordset &rs, bool required, const QStringList &fields)
 {
     QVariant result;
     if (call(request, &result) < 0) return false;
-    if (!result.isValid() || result.toString().trimmed().isEmpty()) {
-        // No recordset came back: nothing to read, and nothing to report unless rows are needed.
-        if (required)
-            qnlib::qnMsgBox(QStringLiteral("业务服务 %1 没有返回记录集").arg(QLatin1String(request.service)),
-                            request.caption, request.flags);
-        return false;
-    }
-    QString why;
-    qnfa::Recordset read;
-    if (!qnfa::XmlToRecordSet(result, read, &why)) {
-        qnlib::qnMsgBox(why, request.caption, request.flags);
-        return false;
-    }
-    rs = read;
-    return true;
+    return ServiceAnswer::read(QLatin1String(request.service), result, request.caption, rs, fields, required,
+                               request.flags);
 }
 
 void readPairs(const qnfa::Recordset &rs, const QString &keyField, const QString &textField,

@@ -26,9 +26,10 @@ struct Request
 // Negative on failure (the message shown as the request says), the host's code otherwise.
 int call(const Request &request, QVariant *result = nullptr);
 // The result as a recordset: false on failure, when nothing came back, or when the host's text is
-// no recordset XML (that reason is shown under the request's caption). Nothing coming back is
-// reported only when the caller requires a recordset.
-bool callRecordset(const Request &request, qnfa::Recordset &rs, bool required = false);
+// no recordset XML or lacks one of `fields` (that reason is shown under the request's caption).
+// Nothing coming back is reported only when the caller requires a recordset.
+bool callRecordset(const Request &request, qnfa::Recordset &rs, bool required = false,
+                   const QStringList &fields = {});
 // The rows of two columns (read as text) of a recordset, appended in order.
 void readPairs(const qnfa::Recordset &rs, const QString &keyField, const QString &textField,
                QStringList &keys, QStringList &texts);

@@ -102,7 +102,8 @@ void TKMSXForm::loadBooks()
     qnfa::Recordset rs;
     const QSignalBlocker block(cbZT);
     if (kmsx::callRecordset(
-            {"TSYSINFO_GetBook", param, QStringLiteral("获取账套"), qnlib::MB_ICONEXCLAMATION, false}, rs)) {
+            {"TSYSINFO_GetBook", param, QStringLiteral("获取账套"), qnlib::MB_ICONEXCLAMATION, false}, rs, false,
+            {QStringLiteral("l_id"), QStringLiteral("vc_name")})) {
         QStringList ids, names;
         kmsx::readPairs(rs, QStringLiteral("l_id"), QStringLiteral("vc_name"), ids, names);
         for (int i = 0; i < ids.size(); ++i)
@@ -138,7 +139,7 @@ void fillFromLookup(DBGridColumnEh *column, const LookupColumn &lookup)
     qnfa::Recordset rs;
     if (!kmsx::callRecordset({lookup.service, QString::fromUtf8(lookup.param),
                               QString::fromUtf8(lookup.caption), qnlib::MB_ICONEXCLAMATION, false},
-                             rs))
+                             rs, false, {QLatin1String(lookup.keyField), QLatin1String(lookup.textField)}))
         return;
     if (lookup.replaceOnRows && rs.rowCount() == 0) return;
     QStringList keys = lookup.replaceOnRows ? QStringList() : column->keyList();
@@ -236,7 +237,8 @@ void TKMSXForm::ListFrameRefresh(qnfa::DataSet *&ADataSet)
     const QString param = kmsx::fillTemplate("<Param FundID=\"%s\"/>", {CurrentBook()});
     qnfa::Recordset rs;
     if (kmsx::callRecordset(
-            {"Account_QN_GetData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true}, rs))
+            {"Account_QN_GetData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true}, rs, false,
+            {QStringLiteral("vc_code")}))
         ADODataSet1->setRecordset(rs);
     ADataSet = ADODataSet1;
     DBGridEh *grid = ListFrame->DBGridEh1;
@@ -303,7 +305,7 @@ void TKMSXForm::ToolButton10Click()
     // the book (a recordset without rows is a book without rows, and gives just that).
     if (!kmsx::callRecordset(
             {"Account_QN_GetRawData", param, QStringLiteral("获取数据错误"), qnlib::MB_ICONSTOP, true}, rs,
-            true)) {
+            true, kmsx::scriptColumnNames())) {
         qnfa::CloseWaitForm();
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "KmsxRequest.h"
 #include "Tool_KMSX_Edit_Flags.h"
+#include "Tool_KMSX_Script.h"
 #include "qnPubUtils.h"
 
 #include <qnfa/Dllinterface.h>
@@ -171,7 +172,7 @@ void TKMSXEditForm::FormCreate()
     if (kmsx::callRecordset({"TLEVELDEFS_GetLength",
                              kmsx::fillTemplate("<Param ztbh=\"%d\"/>", {QString::number(EditFundID)}),
                              QStringLiteral("获取科目代码长度设置"), qnlib::MB_ICONEXCLAMATION, false},
-                            levels)) {
+                            levels, false, {QStringLiteral("l_length")})) {
         const int f = levels.fieldIndex(QStringLiteral("l_length"));
         for (int r = 0; r < levels.rowCount(); ++r)
             lengths << lengths.constLast() + (f >= 0 ? levels.text(r, f).trimmed().toInt() : 0);
@@ -200,7 +201,8 @@ void TKMSXEditForm::fillLookups()
 
     qnfa::Recordset rs;
     QStringList keys, texts;
-    if (kmsx::callRecordset({"TMXFS_GetData", QString(), QStringLiteral("获取明细方式"), warn, false}, rs)) {
+    if (kmsx::callRecordset({"TMXFS_GetData", QString(), QStringLiteral("获取明细方式"), warn, false}, rs, false,
+                            {QStringLiteral("vc_bh"), QStringLiteral("vc_mc")})) {
         kmsx::readPairs(rs, QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), keys, texts);
         addEntries(cbMXFS, texts, keys);
     }
@@ -209,7 +211,7 @@ void TKMSXEditForm::fillLookups()
 
     if (kmsx::callRecordset({"DicClass_List", QStringLiteral("<Param DicClassFlag = \"10205\"/>"),
                              QStringLiteral("获取证券类别"), warn, false},
-                            rs) &&
+                            rs, false, {QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name")}) &&
         rs.rowCount() > 0) {
         keys.clear(), texts.clear();
         kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, texts);
@@ -226,7 +228,7 @@ void TKMSXEditForm::fillLookups()
     cbJSBZ->SetValue(QStringLiteral("CNY"));
 
     if (kmsx::callRecordset({"TDICTIONARY_GetName", QString(), QStringLiteral("获取交易日类型"), warn, false},
-                            rs)) {
+                            rs, false, {QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name")})) {
         keys.clear(), texts.clear();
         kmsx::readPairs(rs, QStringLiteral("c_lemma_item"), QStringLiteral("vc_item_name"), keys, texts);
         addEntries(cbJYRLX, texts, keys);
@@ -273,7 +275,7 @@ void TKMSXEditForm::loadRecord()
     qnfa::Recordset rs;
     if (!kmsx::callRecordset({"Account_QN_GetRecord", param, QStringLiteral("获取科目属性记录"),
                               qnlib::MB_ICONEXCLAMATION, false},
-                             rs) ||
+                             rs, false, kmsx::scriptColumnNames()) ||
         rs.rowCount() < 1)
         return;
     QHash<QString, QString> row;

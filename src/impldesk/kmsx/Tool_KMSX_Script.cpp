@@ -99,6 +99,14 @@ const std::array<ScriptColumn, 30> &scriptColumns()
     return columns;
 }
 
+QStringList scriptColumnNames()
+{
+    QStringList names;
+    for (const ScriptColumn &c : scriptColumns())
+        names << QString::fromLatin1(c.name);
+    return names;
+}
+
 QByteArray scriptHeader(const QString &bookId)
 {
     const AnsiEncoder &enc = AnsiEncoder::instance();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -28,8 +29,9 @@ struct ScriptColumn
     ScriptValue kind;
 };
 
-// The columns of the insert line, in order.
+// The columns of the insert line, in order: the thirty columns of an account attribute.
 const std::array<ScriptColumn, 30> &scriptColumns();
+QStringList scriptColumnNames();
 
 // Lines 1 to 5: the commented select, an empty line and the delete, each ended by CR LF.
 QByteArray scriptHeader(const QString &bookId);

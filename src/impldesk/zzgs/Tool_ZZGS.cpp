@@ -5,6 +5,7 @@
 #include "Tool_ZZGS_New.h"
 #include "framework/Base_DlgForm.h"
 #include "framework/Base_ListFrame.h"
+#include "framework/ServiceAnswer.h"
 #include "qnPubUtils.h"
 #include "widgets/ActionList.h"
 #include "widgets/IconList.h"
@@ -159,7 +160,9 @@ void TZZGSForm::FormCreate()
     QVariant result;
     qnfa::Recordset books;
     if (callService(QStringLiteral("Account_QN_ZZGS_Port"), param, QStringLiteral("获取账套列表"), result) &&
-        qnfa::XmlToRecordSet(result, books) && books.rowCount() > 0) {
+        ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Port"), result, QStringLiteral("获取账套列表"), books,
+                            {QStringLiteral("L_ID"), QStringLiteral("VC_NAME")}) &&
+        books.rowCount() > 0) {
         const int id = books.fieldIndex(QStringLiteral("L_ID"));
         const int name = books.fieldIndex(QStringLiteral("VC_NAME"));
         for (int r = 0; r < books.rowCount(); ++r) {
@@ -218,7 +221,10 @@ void TZZGSForm::BuildTypeTree()
         return;
     }
     qnfa::Recordset types;
-    if (!qnfa::XmlToRecordSet(result, types) || types.rowCount() == 0) return;
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Pzlx"), result, QStringLiteral("获取凭证类型列表"),
+                             types, {QStringLiteral("VC_BH"), QStringLiteral("VC_NAME")}) ||
+        types.rowCount() == 0)
+        return;
 
     QString typeCode;
     QString itemCode;
@@ -289,7 +295,9 @@ void TZZGSForm::ZZGSFrameRefresh(qnfa::DataSet *&ADataSet)
     if (!callService(QStringLiteral("Account_QN_ZZGS"), param, QStringLiteral("获取转账公式列表"), result))
         return;
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs)) return;
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS"), result, QStringLiteral("获取转账公式列表"), rs,
+                             ZZGSFrame->KeyFields()))
+        return;
     if (!ADataSet) {
         if (!FDataSet) FDataSet = new qnfa::DataSet(this);
         ADataSet = FDataSet;

@@ -268,14 +268,29 @@ QString TZZGSItemForm::UpdateDocument(int FundID, int ItemID, int Hh) const
                           {QStringLiteral("Hh"), QString::number(Hh)}});
 }
 
+QList<QPair<QLineEdit *, const char *>> TZZGSItemForm::formulaEdits() const
+{
+    return {{Edt_SM, "vc_sm"},     {Edt_ZY, "vc_zy"},     {Edt_JE, "vc_jegs"},    {Edt_SLGS, "vc_slgs"},
+            {Edt_KM, "vc_kjkm"},   {Edt_DJGS, "vc_djgs"}, {Edt_WB_JE, "vc_wbgs"}, {Edt_ZQNMGS, "vc_zqnmgs"},
+            {Edt_HLGS, "vc_hlgs"}, {Edt_Cjje, "vc_cjgs"}, {Edt_WbCjje, "vc_wbcjgs"}};
+}
+
+QStringList TZZGSItemForm::ItemFields() const
+{
+    QStringList fields;
+    for (const auto &e : formulaEdits())
+        fields << QString::fromLatin1(e.second);
+    for (const char *f : {"VC_MXSQL", "l_fx", "l_fxbd", "l_fllb", "l_pzh"})
+        fields << QString::fromLatin1(f);
+    for (QLineEdit *e : FZHSEdits())
+        fields << e->objectName().mid(4);
+    return fields;
+}
+
 void TZZGSItemForm::LoadItem(const qnfa::Recordset &rs)
 {
     if (rs.rowCount() == 0) return;
-    const QList<QPair<QLineEdit *, const char *>> edits{
-        {Edt_SM, "vc_sm"},     {Edt_ZY, "vc_zy"},     {Edt_JE, "vc_jegs"},      {Edt_SLGS, "vc_slgs"},
-        {Edt_KM, "vc_kjkm"},   {Edt_DJGS, "vc_djgs"}, {Edt_WB_JE, "vc_wbgs"},   {Edt_ZQNMGS, "vc_zqnmgs"},
-        {Edt_HLGS, "vc_hlgs"}, {Edt_Cjje, "vc_cjgs"}, {Edt_WbCjje, "vc_wbcjgs"}};
-    for (const auto &e : edits)
+    for (const auto &e : formulaEdits())
         e.first->setText(textOf(rs, 0, e.second));
     wholetext::setWholeText(Edt_MXSQL, textOf(rs, 0, "VC_MXSQL"));
     CBox_FX->SetValue(textOf(rs, 0, "l_fx"));
@@ -335,7 +350,17 @@ bool EditZZGSItem(int FundID, int ItemID, int Hh)
         QStringLiteral("<Param Ztbh=\"%1\" Zbbh=\"%2\" Hh=\"%3\"/>").arg(FundID).arg(ItemID).arg(Hh);
     if (callService(QStringLiteral("Account_QN_ZZGS_Item"), itemParam, result, error) < 0) return false;
     qnfa::Recordset rs;
-    if (qnfa::XmlToRecordSet(result, rs)) dlg.LoadItem(rs);
+    switch (ServiceAnswer::check(QStringLiteral("Account_QN_ZZGS_Item"), result, dlg.ItemFields(), rs, &error)) {
+    case ServiceAnswer::Outcome::Read:
+        dlg.LoadItem(rs);
+        break;
+    case ServiceAnswer::Outcome::Empty:
+        break;
+    case ServiceAnswer::Outcome::Bad:
+        // Saving blanks for what the answer lacks would overwrite the entry: it is not edited.
+        qnlib::qnMsgBox(error, QStringLiteral("获取分录"), qnlib::MB_ICONEXCLAMATION);
+        return false;
+    }
     const QString oldPzh = dlg.CBox_PZH->currentText().trimmed();
 
     if (qnlib::showModal(dlg) != QDialog::Accepted) return false;

@@ -65,11 +65,13 @@ public:
     void AddFZHSValues(QString &ParamXml) const;
     // Fills the dialog from an entry row (row 0 of rs).
     void LoadItem(const qnfa::Recordset &rs);
+    QStringList ItemFields() const; // the fields LoadItem reads (and the save writes back)
     // The request of Account_QN_ZZGS_InsertItem (keys FundID, GSID) or _UpdateItem (Ztbh, Zbbh, Hh),
     // without the auxiliary-accounting values.
     QString InsertDocument(int FundID, int ItemID) const;
     QString UpdateDocument(int FundID, int ItemID, int Hh) const;
-    QList<QLineEdit *> FZHSEdits() const; // the edits made at run time, in creation order
+    QList<QLineEdit *> FZHSEdits() const;
+    QList<QPair<QLineEdit *, const char *>> formulaEdits() const; // each formula edit and its field // the edits made at run time, in creation order
 
     void CBox_FLMSChange();
     void RzBitBtn1Click();

@@ -44,6 +44,23 @@ void showServiceError(const QString &error, const QString &caption)
     if (!error.isEmpty()) qnlib::qnMsgBox(error, caption, qnlib::MB_ICONEXCLAMATION);
 }
 
+QStringList formulaFields()
+{
+    return {QStringLiteral("VC_SM"),   QStringLiteral("VC_SQL"),    QStringLiteral("vc_fclssql"),
+            QStringLiteral("vc_data"), QStringLiteral("VC_TYPE"),   QStringLiteral("l_sqltype"),
+            QStringLiteral("l_ztbh")};
+}
+
+QStringList entryKeyFields()
+{
+    return {QStringLiteral("l_ztbh"), QStringLiteral("l_zbbh"), QStringLiteral("l_hh"), QStringLiteral("l_pzh")};
+}
+
+QStringList linkKeyFields()
+{
+    return {QStringLiteral("l_ztbh"), QStringLiteral("l_zbbh"), QStringLiteral("l_hh")};
+}
+
 QString textOf(const qnfa::Recordset &rs, int row, const char *field)
 {
     const int f = rs.fieldIndex(QString::fromLatin1(field));
@@ -309,7 +326,9 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
     QString error;
     if (callService(QStringLiteral("Account_QN_ZZGS_Links"), linksParam, result, error) >= 0) {
         qnfa::Recordset rs;
-        if (qnfa::XmlToRecordSet(result, rs)) m_links->setRecordset(rs);
+        if (ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Links"), result, QStringLiteral("获取科目属性链接"),
+                                rs, linkKeyFields()))
+            m_links->setRecordset(rs);
     }
 
     RefreshItems(0);
@@ -344,7 +363,10 @@ bool ShowZZGSItemsForm(const QVariant &Key)
         return false;
     }
     qnfa::Recordset formula;
-    if (!qnfa::XmlToRecordSet(result, formula) || formula.rowCount() != 1) return false;
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS"), result, QStringLiteral("获取转账公式"), formula,
+                             formulaFields()) ||
+        formula.rowCount() != 1)
+        return false;
 
     TZZGSItemsForm form;
     if (!form.LoadFormula(key, formula, param)) return false;

@@ -126,7 +126,9 @@ void TZZGSItemsForm::RefreshItems(int LocateHh)
     const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\"/>").arg(FFundID).arg(FItemID);
     if (callService(QStringLiteral("Account_QN_ZZGS_Items"), param, result, error) < 0) return;
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs)) return;
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Items"), result, QStringLiteral("获取转账公式分录"), rs,
+                             entryKeyFields()))
+        return;
 
     // One header row per voucher: l_pzh set, everything else null. An entry without a voucher
     // number is listed under voucher 1; requests still send the host what it stored (0).
@@ -285,11 +287,19 @@ TZZGSItemsForm::PzCondition TZZGSItemsForm::GetPzCondition(int Pzh)
     if (callService(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), param, result, error) < 0) {
         reportConditionError(error);
     } else {
-        m_conditionErrorShown = false;
         qnfa::Recordset rs;
-        if (qnfa::XmlToRecordSet(result, rs) && rs.rowCount() > 0) {
-            cond.sm = textOf(rs, 0, "vc_sm");
-            cond.condition = textOf(rs, 0, "vc_condition");
+        QString why;
+        const ServiceAnswer::Outcome read =
+            ServiceAnswer::check(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), result,
+                                 {QStringLiteral("vc_sm"), QStringLiteral("vc_condition")}, rs, &why);
+        if (read == ServiceAnswer::Outcome::Bad) {
+            reportConditionError(why);
+        } else {
+            m_conditionErrorShown = false;
+            if (read == ServiceAnswer::Outcome::Read && rs.rowCount() > 0) {
+                cond.sm = textOf(rs, 0, "vc_sm");
+                cond.condition = textOf(rs, 0, "vc_condition");
+            }
         }
     }
     m_paintConditions.insert(Pzh, cond);

@@ -30,9 +30,11 @@ bool fzhsList(int FundID, qnfa::Recordset &rs)
         showServiceError(error, QStringLiteral("获取辅助核算项"));
         return false;
     }
-    rs = qnfa::Recordset();
-    qnfa::XmlToRecordSet(result, rs);
-    return true;
+    qnfa::Recordset read;
+    const bool ok = ServiceAnswer::read(QStringLiteral("FZHS_List"), result, QStringLiteral("获取辅助核算项"), read,
+                                        {QStringLiteral("VC_TYPE"), QStringLiteral("VC_NAME")});
+    rs = ok ? read : qnfa::Recordset();
+    return ok;
 }
 
 int FZHSTypeIndex(const QString &code)

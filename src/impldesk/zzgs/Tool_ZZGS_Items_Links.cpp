@@ -118,7 +118,9 @@ bool TZZGSItemsForm::ReloadLinks()
     if (zzgsitems::callService(QStringLiteral("Account_QN_ZZGS_Links"), param, result, error) < 0)
         return false;
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs)) return false;
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Links"), result, QStringLiteral("获取科目属性链接"), rs,
+                             zzgsitems::linkKeyFields()))
+        return false;
     m_links->setRecordset(rs);
     return true;
 }

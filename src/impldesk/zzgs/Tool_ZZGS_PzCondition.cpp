@@ -3,6 +3,7 @@
 
 #include "framework/WindowFont.h"
 #include "data/Recordset.h"
+#include "framework/ServiceAnswer.h"
 #include "widgets/WholeText.h"
 
 #include <qnfa/Dllinterface.h>
@@ -128,7 +129,17 @@ bool EditZZGSPzCondition(int FundID, int ItemID, int Pzh)
         return false;
     }
     qnfa::Recordset rs;
-    if (qnfa::XmlToRecordSet(result, rs) && rs.rowCount() > 0) {
+    switch (ServiceAnswer::check(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), result,
+                                 {QStringLiteral("vc_sm"), QStringLiteral("vc_condition")}, rs, &error)) {
+    case ServiceAnswer::Outcome::Bad:
+        // Saving would overwrite the voucher's condition with what the answer did not carry.
+        qnlib::qnMsgBox(error, QStringLiteral("提示"), 48);
+        return false;
+    case ServiceAnswer::Outcome::Empty:
+    case ServiceAnswer::Outcome::Read:
+        break;
+    }
+    if (rs.rowCount() > 0) {
         const int sm = rs.fieldIndex(QStringLiteral("vc_sm"));
         const int condition = rs.fieldIndex(QStringLiteral("vc_condition"));
         wholetext::setWholeText(dialog.EDT_SM, sm < 0 ? QString() : rs.text(0, sm));

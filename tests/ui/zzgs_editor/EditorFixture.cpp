@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include <cstring>
+
 #include "zzgs/Tool_ZZGS_Items.h"
 
 #include <qnlib/Qniniutils.h>
@@ -46,6 +48,19 @@ QString itemsXml(const QList<Entry> &entries, int ztbh, int zbbh)
     for (const Entry &e : entries)
         rows << QVariantList{ztbh, zbbh, e.hh, e.pzh, e.sm, 1, e.fllb};
     return testsupport::xmlFor(fields, rows);
+}
+
+QString itemXml(int pzh, const QString &sm)
+{
+    QList<FieldDef> fields{field("l_pzh", DataType::Integer), field("l_fx", DataType::Integer),
+                           field("l_fxbd", DataType::Integer), field("l_fllb", DataType::Integer)};
+    QVariantList row{pzh, 1, 0, 0};
+    for (const char *f : {"vc_sm", "vc_zy", "vc_jegs", "vc_slgs", "vc_kjkm", "vc_djgs", "vc_wbgs", "vc_zqnmgs",
+                          "vc_hlgs", "vc_cjgs", "vc_wbcjgs", "VC_MXSQL"}) {
+        fields << field(f);
+        row << (std::strcmp(f, "vc_sm") == 0 ? sm : QString());
+    }
+    return testsupport::xmlFor(fields, {row});
 }
 
 QString linksXml(const QList<QVariantList> &rows)

@@ -41,6 +41,8 @@ struct Entry
     int fllb = 0;
 };
 QString itemsXml(const QList<Entry> &entries, int ztbh = 7, int zbbh = 3);
+// One entry as Account_QN_ZZGS_Item answers for the entry editor: every field it reads.
+QString itemXml(int pzh, const QString &sm);
 QString linksXml(const QList<QVariantList> &rows); // l_ztbh, l_zbbh, l_hh, vc_sxdm, vc_name_qn, vc_fzhs
 QString conditionXml(const QString &sm, const QString &condition);
 QString fzhsListXml(const QStringList &codes); // names are "名" + code

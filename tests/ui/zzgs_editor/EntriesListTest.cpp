@@ -314,7 +314,7 @@ TEST_F(ZzgsEntriesList, EditOnAnEntryReloadsOnSuccessAndDoubleClickOnAHeaderOpen
     qnfa::DataSet *ds = form->itemsDataSet();
     ds->setRecNo(3);
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
-    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemsXml({{2, 1, QStringLiteral("二")}}));
+    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemXml(1, QStringLiteral("二")));
     host.reply(QStringLiteral("Account_QN_ZZGS_UpdateItem"), 0);
     host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml(fourEntries()));
     modal.accept();
@@ -327,7 +327,7 @@ TEST_F(ZzgsEntriesList, EditOnAnEntryReloadsOnSuccessAndDoubleClickOnAHeaderOpen
 
     // Cancelled: nothing reloaded.
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
-    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemsXml({{2, 1, QStringLiteral("二")}}));
+    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemXml(1, QStringLiteral("二")));
     modal.cancel();
     form->Act_Item_EditExecute();
     EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_Items")).size(), itemsCalls + 1);

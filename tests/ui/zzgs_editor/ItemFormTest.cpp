@@ -8,6 +8,7 @@
 #include <qnlib/Qnctrls.h>
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,9 +35,11 @@ protected:
             {field("vc_sm"), field("vc_zy"), field("l_fx", qnfa::DataType::Integer),
              field("l_fxbd", qnfa::DataType::Integer), field("vc_jegs"), field("vc_kjkm"),
              field("l_pzh", qnfa::DataType::Integer), field("l_fllb", qnfa::DataType::Integer),
-             field("VC_MXSQL"), field("VC_DEPARTMENT"), field("vc_wbcjgs")},
+             field("VC_MXSQL"), field("VC_DEPARTMENT"), field("vc_wbcjgs"), field("vc_slgs"),
+             field("vc_djgs"), field("vc_wbgs"), field("vc_zqnmgs"), field("vc_hlgs"), field("vc_cjgs")},
             {{QStringLiteral("旧说明"), QStringLiteral("摘要"), -1, 1, QStringLiteral("je*2"),
-              QStringLiteral("1002"), pzh, fllb, mxsql, QStringLiteral("D01"), QVariant()}});
+              QStringLiteral("1002"), pzh, fllb, mxsql, QStringLiteral("D01"), QVariant(), QString(), QString(),
+              QString(), QString(), QString(), QString()}});
     }
 
     testsupport::ModalScript modal;
@@ -266,7 +269,7 @@ TEST_F(ZzgsItemForm, EditFailures)
 
     // No row: the defaults are shown.
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
-    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, testsupport::emptyXmlFor({field("vc_sm")}));
+    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemRow(1, 0, QString()).replace(QRegularExpression("<ROW [^>]*>"), QString()));
     host.reply(QStringLiteral("Account_QN_ZZGS_UpdateItem"), -1, {}, QStringLiteral("更新失败"));
     modal.then([](QDialog &d) {
         EXPECT_EQ(form(d).CBox_FX->currentText(), QStringLiteral("借"));
