@@ -1,6 +1,6 @@
 // The ini reader and writer on any file: reading never changes the file; writing one key leaves
-// every other key's value as it was and reads back what was written; an unchanged file is not
-// rewritten.
+// every other key's value as it was and reads back what was written (blanks and quotes included);
+// an unchanged file is not rewritten.
 #include "FuzzCheck.h"
 
 #include <qnlib/Qniniutils.h>
@@ -71,10 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } // the destructor writes pending changes: there are none
     FUZZ_CHECK(readFile(path) == bytes, QStringLiteral("reading changed the file"));
 
-    // A value that reads back as written: no blanks around it, not in quotes, on one line.
-    QString value = QString::fromUtf8(bytes.left(40)).simplified();
-    value.remove(QLatin1Char('"')).remove(QLatin1Char('\''));
-    value = value.trimmed();
+    // Any one-line value reads back as written (line ends in a value become blanks).
+    QString value = QString::fromUtf8(bytes.left(40));
+    value.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString section = QStringLiteral("FuzzWritten"), key = QStringLiteral("Value");
     {
         TqnIniFile ini(path);

@@ -101,6 +101,13 @@ QList<Line> parse(const QByteArray &file, Encoding &enc)
     return lines;
 }
 
+// A value that would not read back as written bare (blanks around it, or in matching quotes) is
+// written in quotes.
+QString valueForFile(const QString &v)
+{
+    return v != v.trimmed() || unquoted(v) != v ? QLatin1Char('"') + v + QLatin1Char('"') : v;
+}
+
 QByteArray serialise(const QList<Line> &lines, const Encoding &enc)
 {
     QByteArray out = enc.bom;
@@ -114,7 +121,7 @@ QByteArray serialise(const QList<Line> &lines, const Encoding &enc)
                 out += '[' + enc.encode(l.text) + ']';
                 break;
             case Line::Entry:
-                out += enc.encode(l.text) + '=' + enc.encode(l.value);
+                out += enc.encode(l.text) + '=' + enc.encode(valueForFile(l.value));
                 break;
             case Line::Other:
                 out += enc.encode(l.text);

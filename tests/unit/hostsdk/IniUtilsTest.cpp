@@ -162,6 +162,28 @@ TEST_F(QnIni, WritesKeepTheFilesEncodingAndEveryUntouchedLineByteForByte)
     }
 }
 
+// A written value that needs its quotes gets them, so that it reads back as written.
+TEST_F(QnIni, WrittenValuesReadBackAsWritten)
+{
+    writeFile("[SysInfo]\r\nPadded=\"  two blanks  \"\r\n");
+    TqnIniFile ini(file);
+    EXPECT_EQ(ini.ReadString("SysInfo", "Padded"), "  two blanks  ");
+    for (const char *v : {" 'quoted' ", "\"x\"", "'", "a b", "  "})
+        ini.WriteString("SysInfo", QString::fromUtf8(v).trimmed().isEmpty() ? "Blank" : "V", v);
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(fileText(), QByteArray("[SysInfo]\r\nPadded=\"  two blanks  \"\r\nV=a b\r\nBlank=\"  \"\r\n"));
+    ini.WriteString("SysInfo", "V", " 'quoted' ");
+    ini.WriteString("SysInfo", "Q", "\"x\"");
+    ini.WriteString("SysInfo", "A", "'");
+    ASSERT_TRUE(ini.UpdateFile());
+    TqnIniFile again(file);
+    EXPECT_EQ(again.ReadString("SysInfo", "V"), " 'quoted' ");
+    EXPECT_EQ(again.ReadString("SysInfo", "Q"), "\"x\"");
+    EXPECT_EQ(again.ReadString("SysInfo", "A"), "'");
+    EXPECT_EQ(again.ReadString("SysInfo", "Blank"), "  ");
+    EXPECT_EQ(again.ReadString("SysInfo", "Padded"), "  two blanks  ");
+}
+
 TEST_F(QnIni, ANewFileIsUtf8WithCrLf)
 {
     EXPECT_TRUE(WriteIniValue(file, QStringLiteral("窗口"), QStringLiteral("名称"), QStringLiteral("转账€")));
