@@ -46,9 +46,11 @@ void showServiceError(const QString &error, const QString &caption)
 
 QStringList formulaFields()
 {
-    return {QStringLiteral("VC_SM"),   QStringLiteral("VC_SQL"),    QStringLiteral("vc_fclssql"),
-            QStringLiteral("vc_data"), QStringLiteral("VC_TYPE"),   QStringLiteral("l_sqltype"),
-            QStringLiteral("l_ztbh")};
+    // What LoadFormula shows and what SaveEnvelope writes back.
+    return {QStringLiteral("VC_SM"),   QStringLiteral("VC_SQL"),  QStringLiteral("vc_fclssql"),
+            QStringLiteral("vc_data"), QStringLiteral("VC_TYPE"), QStringLiteral("l_sqltype"),
+            QStringLiteral("l_ztbh"),  QStringLiteral("vc_name"), QStringLiteral("l_xh"),
+            QStringLiteral("vc_ywbm"), QStringLiteral("vc_pzzd"), QStringLiteral("vc_tzzd")};
 }
 
 QStringList entryKeyFields()

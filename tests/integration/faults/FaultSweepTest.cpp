@@ -7,6 +7,7 @@
 
 #include "framework/Base_ListFrame.h"
 #include "kmsx/Tool_KMSX.h"
+#include "kmsx/Tool_KMSX_Edit.h"
 #include "zzgs/Tool_ZZGS.h"
 #include "zzgs/Tool_ZZGS_Item.h"
 #include "zzgs/Tool_ZZGS_Items.h"
@@ -21,6 +22,8 @@
 #include <qnlib/HostHooks.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
@@ -31,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -72,47 +77,68 @@ public:
 
     int call(const QString &service, const QString &param, bool ansi, QVariant &result, QString &error) override
     {
-        const int code = m_host.call(service, param, ansi, result, error);
-        if (m_service.isEmpty() || service.compare(m_service, Qt::CaseInsensitive) != 0) return code;
-        ++m_hits;
-        result = QVariant();
-        error.clear();
-        switch (m_fault) {
-        case Fault::FailText: error = HostText; return -1;
-        case Fault::FailSilent: return -1;
-        case Fault::Malformed: result = QStringLiteral("<RECORDSET><FIELDS><FIELD Name=\"A\""); return 0;
-        case Fault::NoResult: return 0;
-        case Fault::MissingField: break;
-        }
-        withoutField(m_host, service, param, ansi, result);
-        return 0;
+        if (m_service.isEmpty() || service.compare(m_service, Qt::CaseInsensitive) != 0)
+            return m_host.call(service, param, ansi, result, error);
+        return faulty([&](QVariant &r, QString &e) { return m_host.call(service, param, ansi, r, e); },
+                      result, error);
     }
+    // Envelopes (BussinessMethodEx) go wrong as the service "BussinessMethodEx".
     int callEx(const QString &envelope, const QString &param, QVariant &result, QString &error) override
     {
-        return m_host.callEx(envelope, param, result, error);
+        if (m_service != QLatin1String("BussinessMethodEx")) return m_host.callEx(envelope, param, result, error);
+        return faulty([&](QVariant &r, QString &e) { return m_host.callEx(envelope, param, r, e); }, result,
+                      error);
     }
 
 private:
-    // The host's real answer without the field.
-    void withoutField(implhost::SqliteServiceProvider &host, const QString &service, const QString &param,
-                      bool ansi, QVariant &result)
+    // A failure never reaches the host; the other faults spoil what the host answered.
+    int faulty(const std::function<int(QVariant &, QString &)> &real, QVariant &result, QString &error)
     {
-        QVariant real;
-        QString error;
-        host.call(service, param, ansi, real, error);
+        ++m_hits;
+        result = QVariant();
+        error.clear();
+        if (m_fault == Fault::FailText) {
+            error = HostText;
+            return -1;
+        }
+        if (m_fault == Fault::FailSilent) return -1;
+        QVariant answer;
+        QString why;
+        int code = real(answer, why);
+        EXPECT_GE(code, 0) << why.toStdString();
+        code = std::max(code, 0);
+        switch (m_fault) {
+        case Fault::Malformed:
+            result = QStringLiteral("<RECORDSET><FIELDS><FIELD Name=\"A\"");
+            break;
+        case Fault::MissingField:
+            if (m_field.isEmpty()) // a write: an answer that holds nothing the window reads
+                result = QStringLiteral("<RECORDSET><FIELDS><FIELD Name=\"X\" DataType=\"3\"/></FIELDS></RECORDSET>");
+            else
+                result = withoutField(answer);
+            break;
+        default:
+            break;
+        }
+        return code;
+    }
+
+    // The host's real answer without the field.
+    QVariant withoutField(const QVariant &real)
+    {
         qnfa::Recordset rs;
-        ASSERT_TRUE(qnfa::XmlToRecordSet(real, rs)) << service.toStdString();
+        EXPECT_TRUE(qnfa::XmlToRecordSet(real, rs));
         const int drop = rs.fieldIndex(m_field);
-        ASSERT_GE(drop, 0) << m_field.toStdString() << " is not in the answer of " << service.toStdString();
+        EXPECT_GE(drop, 0) << m_field.toStdString() << " is not in the answer of " << m_service.toStdString();
         QList<qnfa::FieldDef> fields = rs.fields();
-        fields.removeAt(drop);
+        if (drop >= 0) fields.removeAt(drop);
         qnfa::Recordset cut(fields);
         for (int r = 0; r < rs.rowCount(); ++r) {
             const int row = cut.appendRow();
             for (int f = 0, to = 0; f < rs.fieldCount(); ++f)
                 if (f != drop) cut.setValue(row, to++, rs.value(r, f));
         }
-        result = qnfa::writeRecordsetXml(cut);
+        return qnfa::writeRecordsetXml(cut);
     }
 
     implhost::SqliteServiceProvider m_host;
@@ -161,7 +187,7 @@ QStringList databaseRows(implhost::SqliteServiceProvider &host)
     tables.exec(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
     while (tables.next()) {
         QSqlQuery q(host.db());
-        q.exec(QStringLiteral("select * from \"%1\" order by rowid").arg(tables.value(0).toString()));
+        q.exec(QStringLiteral("select * from \"%1\"").arg(tables.value(0).toString()));
         while (q.next()) {
             QStringList cells{tables.value(0).toString()};
             for (int i = 0; i < q.record().count(); ++i)
@@ -169,6 +195,7 @@ QStringList databaseRows(implhost::SqliteServiceProvider &host)
             out << cells.join(QLatin1Char('|'));
         }
     }
+    out.sort(); // by content: a row rewritten as it was (a delete and an insert) is no change
     return out;
 }
 
@@ -178,18 +205,26 @@ struct Scenario
     const char *name;
     // Opens the window (nullptr for a dialog routine) ...
     std::function<std::unique_ptr<QWidget>()> open;
-    // ... and makes it call its services again (for a dialog routine: runs it, OK pressed).
+    // ... and makes it call its services again (for a dialog routine: runs it, OK pressed once).
     std::function<void(QWidget *)> again;
 };
+
+// Which faults the window reports with a message box.
+enum Told : unsigned {
+    TellsFailure = 1,      // a failure with a text
+    TellsEmptyFailure = 2, // a failure without a text still shows a (blank) box
+    TellsBadAnswer = 4,    // malformed XML, a needed field missing
+    TellsNoResult = 8,     // nothing came back where rows are needed
+};
+constexpr unsigned Read = TellsFailure | TellsBadAnswer; // a load that reports its failures
 
 struct ServiceCase
 {
     const char *scenario;
     const char *service;
-    const char *caption;   // where a failure's text and a bad answer's reason are shown
-    const char *field;     // a field the window reads from the answer
-    bool failureIsTold;    // a failure with a text is shown (some loads fail without a word)
-    bool emptyFailureBox;  // a failure without a text still shows a (blank) box
+    const char *caption; // where a failure's text and a bad answer's reason are shown
+    const char *field;   // a field the window reads from the answer; none for a write
+    unsigned told;
 };
 
 std::unique_ptr<QWidget> none()
@@ -197,12 +232,18 @@ std::unique_ptr<QWidget> none()
     return nullptr;
 }
 
+QWidget *owner()
+{
+    return qnlib::Application::instance()->owner();
+}
+
 const QVariant FormulaKey = QVariantList{1, 101, QStringLiteral("7")};
+QString scriptFile;
 
 const Scenario Scenarios[] = {
     {"formula catalogue",
      [] {
-         auto *f = new TZZGSForm(qnlib::Application::instance()->owner());
+         auto *f = new TZZGSForm(owner());
          f->RefreshNavPanel(); // what the first show does
          return std::unique_ptr<QWidget>(f);
      },
@@ -211,36 +252,74 @@ const Scenario Scenarios[] = {
          f->RefreshNavPanel();
          f->ZZGSFrame->RefreshList();
      }},
-    {"formula catalogue opening", none,
-     [](QWidget *) {
-         TZZGSForm f(qnlib::Application::instance()->owner());
-         f.RefreshNavPanel();
-     }},
-    {"account attributes", [] { return std::unique_ptr<QWidget>(new TKMSXForm(qnlib::Application::instance()->owner())); },
+    {"formula catalogue opening", none, [](QWidget *) { TZZGSForm f(owner()); }},
+    {"formula catalogue delete",
+     [] {
+         auto *f = new TZZGSForm(owner());
+         f->RefreshNavPanel();
+         return std::unique_ptr<QWidget>(f);
+     },
+     [](QWidget *w) { static_cast<TZZGSForm *>(w)->ZZGSFrame->acDelExecute(); }},
+    {"account attributes",
+     [] {
+         auto *f = new TKMSXForm(owner());
+         f->ListFrame->RefreshList();
+         return std::unique_ptr<QWidget>(f);
+     },
      [](QWidget *w) { static_cast<TKMSXForm *>(w)->ListFrame->RefreshList(); }},
-    {"account attributes opening", none, [](QWidget *) { TKMSXForm f(qnlib::Application::instance()->owner()); }},
+    {"account attributes opening", none, [](QWidget *) { TKMSXForm f(owner()); }},
+    {"account attributes script",
+     [] {
+         auto *f = new TKMSXForm(owner());
+         f->ListFrame->RefreshList();
+         return std::unique_ptr<QWidget>(f);
+     },
+     [](QWidget *w) {
+         QFile::remove(scriptFile);
+         static_cast<TKMSXForm *>(w)->ToolButton10Click();
+     }},
+    {"account attribute view", none, [](QWidget *) { ViewKMSX(QStringLiteral("1102"), 9999); }},
     {"formula editor", none, [](QWidget *) { ShowZZGSItemsForm(FormulaKey); }},
     {"entry editor", none, [](QWidget *) { EditZZGSItem(1, 101, 1); }},
     {"voucher condition", none, [](QWidget *) { EditZZGSPzCondition(1, 101, 1); }},
 };
 
 const ServiceCase Cases[] = {
-    {"formula catalogue", "Account_QN_ZZGS_Pzlx", "获取凭证类型列表", "VC_BH", true, false},
-    {"formula catalogue", "Account_QN_ZZGS", "获取转账公式列表", "L_BH", true, false},
-    {"formula catalogue opening", "Account_QN_ZZGS_Port", "获取账套列表", "L_ID", true, false},
-    {"account attributes", "Account_QN_GetData", "获取数据错误", "VC_CODE", true, true},
-    {"account attributes opening", "TSYSINFO_GetBook", "获取账套", "L_ID", true, false},
-    {"account attributes opening", "DicClass_List", "获取证券类别", "C_LEMMA_ITEM", true, false},
-    {"account attributes opening", "TMXFS_GetData", "获取明细方式", "VC_BH", true, false},
-    {"account attributes opening", "Exchange_List_Enum2", "获取结算币种", "VC_GJBM", true, false},
-    {"account attributes opening", "TDICTIONARY_GetName", "获取交易日类型", "C_LEMMA_ITEM", true, false},
-    {"formula editor", "Account_QN_ZZGS", "获取转账公式", "VC_SQL", true, false},
-    {"formula editor", "Account_QN_ZZGS_Links", "获取科目属性链接", "L_HH", false, false},
-    {"formula editor", "Account_QN_ZZGS_Items", "获取转账公式分录", "L_HH", false, false},
-    {"entry editor", "FZHS_List", "获取辅助核算项", "VC_TYPE", true, false},
-    {"entry editor", "Account_QN_ZZGS_Item", "获取分录", "VC_JEGS", false, false},
-    {"voucher condition", "Account_QN_ZZGS_GetPzCondition", "提示", "VC_CONDITION", true, true},
+    // Loads.
+    {"formula catalogue", "Account_QN_ZZGS_Pzlx", "获取凭证类型列表", "VC_BH", Read},
+    {"formula catalogue", "Account_QN_ZZGS", "获取转账公式列表", "L_BH", Read},
+    {"formula catalogue opening", "Account_QN_ZZGS_Port", "获取账套列表", "L_ID", Read},
+    {"account attributes", "Account_QN_GetData", "获取数据错误", "VC_CODE", Read | TellsEmptyFailure},
+    {"account attributes opening", "TSYSINFO_GetBook", "获取账套", "L_ID", Read},
+    {"account attributes opening", "DicClass_List", "获取证券类别", "C_LEMMA_ITEM", Read},
+    {"account attributes opening", "TMXFS_GetData", "获取明细方式", "VC_BH", Read},
+    {"account attributes opening", "Exchange_List_Enum2", "获取结算币种", "VC_GJBM", Read},
+    {"account attributes opening", "TDICTIONARY_GetName", "获取交易日类型", "C_LEMMA_ITEM", Read},
+    {"account attributes script", "Account_QN_GetRawData", "获取数据错误", "VC_FZHS",
+     Read | TellsEmptyFailure | TellsNoResult},
+    {"account attribute view", "Account_QN_GetRecord", "获取科目属性记录", "VC_NAME_QN", Read},
+    {"account attribute view", "TLEVELDEFS_GetLength", "获取科目代码长度设置", "L_LENGTH", Read},
+    {"account attribute view", "TMXFS_GetData", "获取明细方式", "VC_MC", Read},
+    {"formula editor", "Account_QN_ZZGS", "获取转账公式", "VC_SQL", Read},
+    {"formula editor", "Account_QN_ZZGS_Links", "获取科目属性链接", "L_HH", TellsBadAnswer},
+    {"formula editor", "Account_QN_ZZGS_Items", "获取转账公式分录", "L_HH", TellsBadAnswer},
+    {"entry editor", "FZHS_List", "获取辅助核算项", "VC_TYPE", Read},
+    {"entry editor", "Account_QN_ZZGS_Item", "获取分录", "VC_JEGS", TellsBadAnswer},
+    {"voucher condition", "Account_QN_ZZGS_GetPzCondition", "提示", "VC_CONDITION", Read | TellsEmptyFailure},
+    // Writes: the answer's text is not read.
+    {"formula catalogue delete", "Account_QN_ZZGS_Delete", "", nullptr, 0},
+    {"formula editor", "BussinessMethodEx", "插入转账公式记录", nullptr, TellsFailure},
+    {"entry editor", "Account_QN_ZZGS_UpdateItem", "更新转账公式分录", nullptr, TellsFailure},
+    {"voucher condition", "Account_QN_ZZGS_PzConditionEdit", "提示", nullptr, TellsFailure | TellsEmptyFailure},
 };
+
+const Scenario &scenario(const char *name)
+{
+    for (const Scenario &s : Scenarios)
+        if (std::strcmp(s.name, name) == 0) return s;
+    ADD_FAILURE() << "no scenario " << name;
+    return Scenarios[0];
+}
 
 // Equal descriptions, or the first line where they part.
 testing::AssertionResult same(const QStringList &now, const QStringList &before)
@@ -253,73 +332,128 @@ testing::AssertionResult same(const QStringList &now, const QStringList &before)
     return testing::AssertionSuccess();
 }
 
-const Scenario &scenario(const char *name)
+bool isTold(const ServiceCase &c, Fault f)
 {
-    for (const Scenario &s : Scenarios)
-        if (std::strcmp(s.name, name) == 0) return s;
-    ADD_FAILURE() << "no scenario " << name;
-    return Scenarios[0];
+    const bool write = !c.field;
+    switch (f) {
+    case Fault::FailText: return c.told & TellsFailure;
+    case Fault::FailSilent: return c.told & TellsEmptyFailure;
+    case Fault::Malformed:
+    case Fault::MissingField: return !write && (c.told & TellsBadAnswer);
+    case Fault::NoResult: return c.told & TellsNoResult;
+    }
+    return false;
 }
 
-class FaultSweep : public testing::Test
+class FaultSweep : public testing::TestWithParam<ServiceCase>
 {
 protected:
-    FaultHost host;
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        scriptFile = dir.filePath(QStringLiteral("script.sql"));
+        qnlib::setSaveFileHandler([](QWidget *, const QString &, const QString &, const QString &) { return scriptFile; });
+        // A dialog is confirmed once; shown again (a refused save), it is cancelled. A dialog that
+        // only shows (its OK hidden) is closed.
+        qnlib::setModalHandler([this](QDialog &d) {
+            ++dialogs;
+            dialogTexts = describe(&d);
+            auto *ok = d.findChild<QWidget *>(QStringLiteral("BBtnOK"));
+            if (dialogs > 1 || (ok && ok->isHidden())) return testsupport::ModalScript::clickCancel(d);
+            return testsupport::ModalScript::clickOk(d);
+        });
+    }
+    void TearDown() override
+    {
+        qnlib::setModalHandler({});
+        qnlib::setSaveFileHandler({});
+    }
+    // The error and note boxes shown (questions, answered OK by the recorder, are not counted).
+    QList<testsupport::MsgBoxRecorder::Box> told() const
+    {
+        QList<testsupport::MsgBoxRecorder::Box> out;
+        for (const auto &b : boxes.boxes())
+            if ((b.flags & 0x0F) == 0) out << b;
+        return out;
+    }
+    void run(const Scenario &s, QWidget *w)
+    {
+        dialogs = 0;
+        s.again(w);
+    }
+
+    QTemporaryDir dir;
     testsupport::MsgBoxRecorder boxes;
+    int dialogs = 0;
+    QStringList dialogTexts;
 };
 
-TEST_F(FaultSweep, EveryLoadOfEveryWindowUnderEveryFault)
+TEST_P(FaultSweep, EveryFault)
 {
-    // Dialogs are confirmed with OK: whatever they would save must still be what the host had.
-    qnlib::setModalHandler([](QDialog &d) { return testsupport::ModalScript::clickOk(d); });
-    for (const ServiceCase &c : Cases) {
+    const ServiceCase &c = GetParam();
+    {
         const Scenario &s = scenario(c.scenario);
         for (Fault fault : {Fault::FailText, Fault::FailSilent, Fault::Malformed, Fault::MissingField,
                             Fault::NoResult}) {
             SCOPED_TRACE(std::string(c.scenario) + " / " + c.service + " / " + faultName(fault));
-            host.clear();
+            FaultHost host; // a new demo database for every case
             std::unique_ptr<QWidget> window = s.open();
             const QStringList shown = describe(window.get());
             const QStringList stored = databaseRows(host.host());
             boxes.clear();
 
             host.set(QString::fromLatin1(c.service), fault, QString::fromLatin1(c.field));
-            s.again(window.get());
+            run(s, window.get());
             EXPECT_GT(host.hits(), 0) << "the service was not called";
-            const bool told = fault == Fault::Malformed || fault == Fault::MissingField ||
-                              (fault == Fault::FailText && c.failureIsTold) ||
-                              (fault == Fault::FailSilent && c.emptyFailureBox);
-            if (told) {
-                EXPECT_GE(boxes.count(), 1);
-                if (boxes.count() < 1) continue;
-                EXPECT_EQ(boxes.boxes().first().caption, QString::fromUtf8(c.caption));
-                const QString text = boxes.boxes().first().text;
+            const QList<testsupport::MsgBoxRecorder::Box> messages = told();
+            if (isTold(c, fault)) {
+                EXPECT_GE(messages.size(), 1);
+                const QString caption = messages.isEmpty() ? QString() : messages.first().caption;
+                const QString text = messages.isEmpty() ? QString() : messages.first().text;
+                EXPECT_EQ(caption, QString::fromUtf8(c.caption));
                 if (fault == Fault::FailText) EXPECT_EQ(text, HostText);
-                if (fault == Fault::MissingField) {
+                if (fault == Fault::FailSilent) EXPECT_EQ(text, QString());
+                if (fault == Fault::MissingField)
                     EXPECT_TRUE(text.contains(QString::fromLatin1(c.field), Qt::CaseInsensitive)) << text.toStdString();
-                }
                 if (fault == Fault::Malformed) EXPECT_TRUE(text.contains(QStringLiteral("记录集 XML"))) << text.toStdString();
             } else {
-                EXPECT_EQ(boxes.texts(), QStringList());
+                QStringList texts;
+                for (const auto &b : messages)
+                    texts << b.caption + QStringLiteral(": ") + b.text;
+                EXPECT_EQ(texts, QStringList());
             }
-            if (fault != Fault::NoResult) {
+            // A failure, or an answer the window cannot use, leaves the window and the host's data
+            // as they were (a write that succeeded with an odd answer has done its work).
+            const bool failed = fault == Fault::FailText || fault == Fault::FailSilent ||
+                                (c.field && fault != Fault::NoResult);
+            if (failed) {
                 EXPECT_TRUE(same(describe(window.get()), shown)) << "the window changed";
                 EXPECT_TRUE(same(databaseRows(host.host()), stored)) << "the host's data changed";
+                if (std::strcmp(c.service, "Account_QN_GetRawData") == 0)
+                    EXPECT_FALSE(QFile::exists(scriptFile)) << "a script was written";
             }
 
-            // The next good answer works: the window shows what a first load shows.
+            // The next good answer works: the window shows what a window that never saw the fault
+            // shows after the same request.
             host.clear();
             boxes.clear();
-            s.again(window.get());
-            EXPECT_EQ(boxes.texts(), QStringList());
-            if (window) {
+            run(s, window.get());
+            EXPECT_EQ(told().size(), 0) << told().value(0).text.toStdString();
+            if (window && failed) {
+                FaultHost clean;
                 std::unique_ptr<QWidget> fresh = s.open();
-                s.again(fresh.get());
+                run(s, fresh.get());
                 EXPECT_TRUE(same(describe(window.get()), describe(fresh.get())));
             }
         }
     }
-    qnlib::setModalHandler({});
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, FaultSweep, testing::ValuesIn(Cases), [](const auto &info) {
+    std::string name = std::string(info.param.scenario) + "_" + info.param.service;
+    for (char &ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 } // namespace
