@@ -21,8 +21,9 @@ qnfa::Recordset sample()
     {
         const char *name;
         int type;
-    } columns[] = {{"L_BH", DataType::Integer},  {"VC_SM", DataType::VarWChar}, {"EN_JE", DataType::Numeric},
-                   {"F_RATE", DataType::Double}, {"D_DATE", DataType::DBTimeStamp}, {"B_OK", DataType::Boolean},
+    } columns[] = {{"L_BH", DataType::Integer},       {"VC_SM", DataType::VarWChar},
+                   {"EN_JE", DataType::Numeric},      {"F_RATE", DataType::Double},
+                   {"D_DATE", DataType::DBTimeStamp}, {"B_OK", DataType::Boolean},
                    {"VC_TYPE", DataType::VarChar}};
     QList<qnfa::FieldDef> fields;
     for (const auto &c : columns) {
@@ -51,7 +52,8 @@ QList<int> order(DataSet &ds)
     QList<int> rows;
     for (int i = 1; i <= ds.recordCount(); ++i) {
         ds.setRecNo(i);
-        rows << ds.fieldValue(QStringLiteral("L_BH")).toInt() * 1000 + ds.fieldValue(QStringLiteral("F_RATE")).toDouble() * 3;
+        rows << ds.fieldValue(QStringLiteral("L_BH")).toInt() * 1000 +
+                    ds.fieldValue(QStringLiteral("F_RATE")).toDouble() * 3;
     }
     return rows;
 }

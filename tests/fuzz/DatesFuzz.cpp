@@ -37,8 +37,8 @@ void checkText(const QString &text)
     FUZZ_CHECK(isSupportedDate(dt.date()), text);
     QDateTime seconds = dt;
     seconds.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
-    FUZZ_CHECK(qnStrToDateTime(qnDateToStr(dt), QDateTime()) == seconds, text + QStringLiteral(" -> ") +
-                                                                          qnDateToStr(dt));
+    FUZZ_CHECK(qnStrToDateTime(qnDateToStr(dt), QDateTime()) == seconds,
+               text + QStringLiteral(" -> ") + qnDateToStr(dt));
     checkDayNumber(dt, text);
 }
 
@@ -60,7 +60,8 @@ void checkRecordsetDate(const QString &text)
                    QString::fromUtf8(written));
         if (type == 134) continue; // a time of day has no day number
         const QVariant v = rs.value(0, 0);
-        const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        const QDateTime dt =
+            v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
         FUZZ_CHECK(dt.isValid() && isSupportedDate(dt.date()), text);
         checkDayNumber(dt, text);
     }

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(cond, what)                                                                        \
-    do {                                                                                              \
-        if (!(cond)) fuzzsupport::fail(__FILE__, __LINE__, #cond, (what));                            \
+#define FUZZ_CHECK(cond, what)                                                                               \
+    do {                                                                                                     \
+        if (!(cond)) fuzzsupport::fail(__FILE__, __LINE__, #cond, (what));                                   \
     } while (0)
 
 namespace fuzzsupport {

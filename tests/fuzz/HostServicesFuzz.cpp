@@ -38,8 +38,8 @@ void checkAnswer(int code, const QVariant &result, const QString &error, const Q
     if (!result.isValid() || text.trimmed().isEmpty()) return;
     qnfa::Recordset rs;
     QString why;
-    FUZZ_CHECK(qnfa::XmlToRecordSet(result, rs, &why), why + QStringLiteral("\n") + request +
-                                                           QStringLiteral("\n") + text.left(2000));
+    FUZZ_CHECK(qnfa::XmlToRecordSet(result, rs, &why),
+               why + QStringLiteral("\n") + request + QStringLiteral("\n") + text.left(2000));
 }
 
 // With IMPLDESK_FUZZ_SAVE_ANSWERS=DIR the replay keeps every recordset answer in DIR: that is where

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     before.remove(written);
     after.remove(written);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
-        FUZZ_CHECK(after.value(it.key(), QStringLiteral("<missing>")) == it.value(),
-                   QStringLiteral("%1: \"%2\" became \"%3\"").arg(it.key(), it.value(), after.value(it.key())));
+        FUZZ_CHECK(
+            after.value(it.key(), QStringLiteral("<missing>")) == it.value(),
+            QStringLiteral("%1: \"%2\" became \"%3\"").arg(it.key(), it.value(), after.value(it.key())));
     return 0;
 }

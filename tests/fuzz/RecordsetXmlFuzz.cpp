@@ -45,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(writeRecordsetXml(again) == written, QString::fromUtf8(written));
     // Both paths read what the writer wrote.
     Recordset viaFull;
-    FUZZ_CHECK(detail::readRecordsetXmlPath(XmlReadPath::Full, written.constData(), written.size(), viaFull) ==
-                       XmlReadOutcome::Accepted &&
+    FUZZ_CHECK(detail::readRecordsetXmlPath(XmlReadPath::Full, written.constData(), written.size(),
+                                            viaFull) == XmlReadOutcome::Accepted &&
                    writeRecordsetXml(viaFull) == written,
                QString::fromUtf8(written));
     Recordset viaText;
-    FUZZ_CHECK(readRecordsetXml(writeRecordsetXmlText(read), viaText) && writeRecordsetXml(viaText) == written,
+    FUZZ_CHECK(readRecordsetXml(writeRecordsetXmlText(read), viaText) &&
+                   writeRecordsetXml(viaText) == written,
                QString::fromUtf8(written));
     return 0;
 }

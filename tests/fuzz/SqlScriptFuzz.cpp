@@ -69,10 +69,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int c = 0; c < int(columns.size()); ++c) {
             const QString cell = rs.text(row, c);
             const int type = sqlite3_column_type(stmt, c);
-            const QString got = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+            const QString got =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
             if (columns[size_t(c)].kind == ScriptValue::Text) {
                 FUZZ_CHECK(type == SQLITE_TEXT && got == cell,
-                           QStringLiteral("%1: \"%2\" came back as \"%3\"").arg(QLatin1String(columns[size_t(c)].name), cell, got));
+                           QStringLiteral("%1: \"%2\" came back as \"%3\"")
+                               .arg(QLatin1String(columns[size_t(c)].name), cell, got));
             } else if (cell.isEmpty()) {
                 FUZZ_CHECK(type == SQLITE_NULL, QString::fromLatin1(columns[size_t(c)].name));
             } else if (type == SQLITE_TEXT) {

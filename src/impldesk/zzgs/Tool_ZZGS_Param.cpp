@@ -1,6 +1,7 @@
 #include "Tool_ZZGS_Param.h"
 #include "ui_Tool_ZZGS_Param.h"
 
+#include "framework/ServiceAnswer.h"
 #include "qnPubUtils.h"
 
 #include <qnfa/Dllinterface.h>
@@ -86,7 +87,9 @@ void TZZGSQueryForm::FormCreate()
         return;
     }
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs)) return;
+    if (!ServiceAnswer::read(QStringLiteral("Account_List"), result, QStringLiteral("获取账套列表"), rs,
+                             {QStringLiteral("L_ID"), QStringLiteral("VC_NAME")}))
+        return;
     const int id = rs.fieldIndex(QStringLiteral("L_ID"));
     const int name = rs.fieldIndex(QStringLiteral("VC_NAME"));
     if (id < 0) return;

@@ -11,6 +11,7 @@
 #include "zzgs/Tool_ZZGS.h"
 #include "zzgs/Tool_ZZGS_Item.h"
 #include "zzgs/Tool_ZZGS_Items.h"
+#include "zzgs/Tool_ZZGS_Param.h"
 #include "zzgs/Tool_ZZGS_PzCondition.h"
 
 #include "data/RecordsetXml.h"
@@ -23,19 +24,19 @@
 
 #include <QComboBox>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -45,11 +46,16 @@ enum class Fault { FailText, FailSilent, Malformed, MissingField, NoResult };
 const char *faultName(Fault f)
 {
     switch (f) {
-    case Fault::FailText: return "failure with a text";
-    case Fault::FailSilent: return "failure without a text";
-    case Fault::Malformed: return "malformed XML";
-    case Fault::MissingField: return "a needed field missing";
-    case Fault::NoResult: return "success with nothing";
+    case Fault::FailText:
+        return "failure with a text";
+    case Fault::FailSilent:
+        return "failure without a text";
+    case Fault::Malformed:
+        return "malformed XML";
+    case Fault::MissingField:
+        return "a needed field missing";
+    case Fault::NoResult:
+        return "success with nothing";
     }
     return "";
 }
@@ -75,7 +81,8 @@ public:
     int hits() const { return m_hits; }
     implhost::SqliteServiceProvider &host() { return m_host; }
 
-    int call(const QString &service, const QString &param, bool ansi, QVariant &result, QString &error) override
+    int call(const QString &service, const QString &param, bool ansi, QVariant &result,
+             QString &error) override
     {
         if (m_service.isEmpty() || service.compare(m_service, Qt::CaseInsensitive) != 0)
             return m_host.call(service, param, ansi, result, error);
@@ -85,7 +92,8 @@ public:
     // Envelopes (BussinessMethodEx) go wrong as the service "BussinessMethodEx".
     int callEx(const QString &envelope, const QString &param, QVariant &result, QString &error) override
     {
-        if (m_service != QLatin1String("BussinessMethodEx")) return m_host.callEx(envelope, param, result, error);
+        if (m_service != QLatin1String("BussinessMethodEx"))
+            return m_host.callEx(envelope, param, result, error);
         return faulty([&](QVariant &r, QString &e) { return m_host.callEx(envelope, param, r, e); }, result,
                       error);
     }
@@ -113,7 +121,8 @@ private:
             break;
         case Fault::MissingField:
             if (m_field.isEmpty()) // a write: an answer that holds nothing the window reads
-                result = QStringLiteral("<RECORDSET><FIELDS><FIELD Name=\"X\" DataType=\"3\"/></FIELDS></RECORDSET>");
+                result = QStringLiteral(
+                    "<RECORDSET><FIELDS><FIELD Name=\"X\" DataType=\"3\"/></FIELDS></RECORDSET>");
             else
                 result = withoutField(answer);
             break;
@@ -167,7 +176,8 @@ QStringList describe(const QWidget *w)
         QStringList items;
         for (int i = 0; i < c->count(); ++i)
             items << c->itemText(i);
-        out << c->objectName() + QStringLiteral(" [%1] ").arg(c->currentIndex()) + items.join(QLatin1Char('|'));
+        out << c->objectName() + QStringLiteral(" [%1] ").arg(c->currentIndex()) +
+                   items.join(QLatin1Char('|'));
     }
     for (const QTreeWidget *t : w->findChildren<QTreeWidget *>())
         for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(t)); *it; ++it)
@@ -207,6 +217,7 @@ struct Scenario
     std::function<std::unique_ptr<QWidget>()> open;
     // ... and makes it call its services again (for a dialog routine: runs it, OK pressed once).
     std::function<void(QWidget *)> again;
+    bool cancel = false; // its dialogs are cancelled rather than confirmed
 };
 
 // Which faults the window reports with a message box.
@@ -282,6 +293,13 @@ const Scenario Scenarios[] = {
     {"formula editor", none, [](QWidget *) { ShowZZGSItemsForm(FormulaKey); }},
     {"entry editor", none, [](QWidget *) { EditZZGSItem(1, 101, 1); }},
     {"voucher condition", none, [](QWidget *) { EditZZGSPzCondition(1, 101, 1); }},
+    {"preview parameters", none,
+     [](QWidget *) {
+         FreeZZGSQueryForm(); // the kept dialog reads the books when it is made
+         QString book, date;
+         GetZZGSQueryParam(book, date);
+     },
+     true},
 };
 
 const ServiceCase Cases[] = {
@@ -306,11 +324,13 @@ const ServiceCase Cases[] = {
     {"entry editor", "FZHS_List", "获取辅助核算项", "VC_TYPE", Read},
     {"entry editor", "Account_QN_ZZGS_Item", "获取分录", "VC_JEGS", TellsBadAnswer},
     {"voucher condition", "Account_QN_ZZGS_GetPzCondition", "提示", "VC_CONDITION", Read | TellsEmptyFailure},
+    {"preview parameters", "Account_List", "获取账套列表", "L_ID", Read},
     // Writes: the answer's text is not read.
     {"formula catalogue delete", "Account_QN_ZZGS_Delete", "", nullptr, 0},
     {"formula editor", "BussinessMethodEx", "插入转账公式记录", nullptr, TellsFailure},
     {"entry editor", "Account_QN_ZZGS_UpdateItem", "更新转账公式分录", nullptr, TellsFailure},
-    {"voucher condition", "Account_QN_ZZGS_PzConditionEdit", "提示", nullptr, TellsFailure | TellsEmptyFailure},
+    {"voucher condition", "Account_QN_ZZGS_PzConditionEdit", "提示", nullptr,
+     TellsFailure | TellsEmptyFailure},
 };
 
 const Scenario &scenario(const char *name)
@@ -326,9 +346,10 @@ testing::AssertionResult same(const QStringList &now, const QStringList &before)
 {
     for (qsizetype i = 0; i < std::max(now.size(), before.size()); ++i)
         if (now.value(i) != before.value(i))
-            return testing::AssertionFailure() << "line " << i << ": \"" << now.value(i).left(120).toStdString()
-                                               << "\" where it was \"" << before.value(i).left(120).toStdString()
-                                               << "\" (" << now.size() << " lines, were " << before.size() << ")";
+            return testing::AssertionFailure()
+                   << "line " << i << ": \"" << now.value(i).left(120).toStdString() << "\" where it was \""
+                   << before.value(i).left(120).toStdString() << "\" (" << now.size() << " lines, were "
+                   << before.size() << ")";
     return testing::AssertionSuccess();
 }
 
@@ -336,11 +357,15 @@ bool isTold(const ServiceCase &c, Fault f)
 {
     const bool write = !c.field;
     switch (f) {
-    case Fault::FailText: return c.told & TellsFailure;
-    case Fault::FailSilent: return c.told & TellsEmptyFailure;
+    case Fault::FailText:
+        return c.told & TellsFailure;
+    case Fault::FailSilent:
+        return c.told & TellsEmptyFailure;
     case Fault::Malformed:
-    case Fault::MissingField: return !write && (c.told & TellsBadAnswer);
-    case Fault::NoResult: return c.told & TellsNoResult;
+    case Fault::MissingField:
+        return !write && (c.told & TellsBadAnswer);
+    case Fault::NoResult:
+        return c.told & TellsNoResult;
     }
     return false;
 }
@@ -352,14 +377,15 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         scriptFile = dir.filePath(QStringLiteral("script.sql"));
-        qnlib::setSaveFileHandler([](QWidget *, const QString &, const QString &, const QString &) { return scriptFile; });
+        qnlib::setSaveFileHandler(
+            [](QWidget *, const QString &, const QString &, const QString &) { return scriptFile; });
         // A dialog is confirmed once; shown again (a refused save), it is cancelled. A dialog that
         // only shows (its OK hidden) is closed.
         qnlib::setModalHandler([this](QDialog &d) {
             ++dialogs;
-            dialogTexts = describe(&d);
             auto *ok = d.findChild<QWidget *>(QStringLiteral("BBtnOK"));
-            if (dialogs > 1 || (ok && ok->isHidden())) return testsupport::ModalScript::clickCancel(d);
+            if (cancelAll || dialogs > 1 || (ok && ok->isHidden()))
+                return testsupport::ModalScript::clickCancel(d);
             return testsupport::ModalScript::clickOk(d);
         });
     }
@@ -367,6 +393,7 @@ protected:
     {
         qnlib::setModalHandler({});
         qnlib::setSaveFileHandler({});
+        FreeZZGSQueryForm();
     }
     // The error and note boxes shown (questions, answered OK by the recorder, are not counted).
     QList<testsupport::MsgBoxRecorder::Box> told() const
@@ -379,13 +406,14 @@ protected:
     void run(const Scenario &s, QWidget *w)
     {
         dialogs = 0;
+        cancelAll = s.cancel;
         s.again(w);
     }
 
     QTemporaryDir dir;
     testsupport::MsgBoxRecorder boxes;
     int dialogs = 0;
-    QStringList dialogTexts;
+    bool cancelAll = false;
 };
 
 TEST_P(FaultSweep, EveryFault)
@@ -393,8 +421,8 @@ TEST_P(FaultSweep, EveryFault)
     const ServiceCase &c = GetParam();
     {
         const Scenario &s = scenario(c.scenario);
-        for (Fault fault : {Fault::FailText, Fault::FailSilent, Fault::Malformed, Fault::MissingField,
-                            Fault::NoResult}) {
+        for (Fault fault :
+             {Fault::FailText, Fault::FailSilent, Fault::Malformed, Fault::MissingField, Fault::NoResult}) {
             SCOPED_TRACE(std::string(c.scenario) + " / " + c.service + " / " + faultName(fault));
             FaultHost host; // a new demo database for every case
             std::unique_ptr<QWidget> window = s.open();
@@ -414,8 +442,10 @@ TEST_P(FaultSweep, EveryFault)
                 if (fault == Fault::FailText) EXPECT_EQ(text, HostText);
                 if (fault == Fault::FailSilent) EXPECT_EQ(text, QString());
                 if (fault == Fault::MissingField)
-                    EXPECT_TRUE(text.contains(QString::fromLatin1(c.field), Qt::CaseInsensitive)) << text.toStdString();
-                if (fault == Fault::Malformed) EXPECT_TRUE(text.contains(QStringLiteral("记录集 XML"))) << text.toStdString();
+                    EXPECT_TRUE(text.contains(QString::fromLatin1(c.field), Qt::CaseInsensitive))
+                        << text.toStdString();
+                if (fault == Fault::Malformed)
+                    EXPECT_TRUE(text.contains(QStringLiteral("记录集 XML"))) << text.toStdString();
             } else {
                 QStringList texts;
                 for (const auto &b : messages)

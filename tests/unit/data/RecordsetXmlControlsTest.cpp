@@ -33,8 +33,8 @@ TEST(RecordsetXmlControls, EveryControlCharacterRoundTripsOnBothPaths)
     QString all;
     for (char16_t c = 0; c < 0x20; ++c)
         all += QChar(c);
-    const QString texts[] = {QStringLiteral("x") + QChar(0) + QStringLiteral("y"), all,
-                             QString(QChar(0)), QStringLiteral("甲\x7f乙") + QChar(0xFFFE)};
+    const QString texts[] = {QStringLiteral("x") + QChar(0) + QStringLiteral("y"), all, QString(QChar(0)),
+                             QStringLiteral("甲\x7f乙") + QChar(0xFFFE)};
     for (const QString &text : texts) {
         const QByteArray xml = writeRecordsetXml(oneText(text));
         EXPECT_FALSE(xml.contains('\0'));
@@ -67,8 +67,9 @@ TEST(RecordsetXmlControls, RawControlCharactersAreRefusedByBothPaths)
                  {"U+001F", QByteArray("\x1f")},
                  {"U+000B after an entity", QByteArray("&amp;\x0b")}};
     for (const auto &c : cases) {
-        const QByteArray xml = "<RECORDSET><FIELDS><FIELD Name=\"A\" DataType=\"202\"/></FIELDS><ROWDATA><ROW A=\"" +
-                               c.value + "\"/></ROWDATA></RECORDSET>";
+        const QByteArray xml =
+            "<RECORDSET><FIELDS><FIELD Name=\"A\" DataType=\"202\"/></FIELDS><ROWDATA><ROW A=\"" + c.value +
+            "\"/></ROWDATA></RECORDSET>";
         Recordset scanned, parsed, kept = oneText(QStringLiteral("kept"));
         EXPECT_EQ(readVia(XmlReadPath::Scanner, xml, scanned), XmlReadOutcome::Refused) << c.what;
         EXPECT_EQ(readVia(XmlReadPath::Full, xml, parsed), XmlReadOutcome::Refused) << c.what;
