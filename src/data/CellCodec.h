@@ -53,7 +53,8 @@ bool likeMatch(std::u16string_view s, std::u16string_view pattern, bool caseInse
 
 // XML attribute text (UTF-8, entity references, literal tabs and line ends normalised to blanks as XML
 // requires) into UTF-16. Control characters come only as character references: &#0; to &#31; read
-// back as those characters, and a raw control byte other than tab, CR and LF is refused (BadChar). `out` needs room for n units. Returns the units written or -1 (with err set).
+// back as those characters, and a raw control byte other than tab, CR and LF is refused (BadChar). `out`
+// needs room for n units. Returns the units written or -1 (with err set).
 qsizetype decodeAttribute(const char *s, size_t n, char16_t *out, CellError &err);
 // The same into UTF-8, for the rare number or date text that holds an entity reference.
 bool decodeAttributeUtf8(const char *s, size_t n, std::string &out, CellError &err);

@@ -785,13 +785,15 @@ XmlReadOutcome readRecordsetXmlPath(XmlReadPath path, const char *utf8, qsizetyp
                                     QString *error)
 {
     if (!utf8 || length <= 0 || length > MaxRecordsetXmlBytes)
-        return readRecordsetXml(utf8, length, out, error) ? XmlReadOutcome::Accepted : XmlReadOutcome::Refused;
+        return readRecordsetXml(utf8, length, out, error) ? XmlReadOutcome::Accepted
+                                                          : XmlReadOutcome::Refused;
     QString why;
     XmlReadOutcome o = XmlReadOutcome::Refused;
     try {
         Reader reader;
         if (path == XmlReadPath::Full) {
-            o = reader.readDom(utf8, size_t(length), out) ? XmlReadOutcome::Accepted : XmlReadOutcome::Refused;
+            o = reader.readDom(utf8, size_t(length), out) ? XmlReadOutcome::Accepted
+                                                          : XmlReadOutcome::Refused;
         } else {
             switch (reader.readFast(utf8, size_t(length), out)) {
             case Reader::Outcome::Done:

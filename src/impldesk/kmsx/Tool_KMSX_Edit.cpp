@@ -201,8 +201,8 @@ void TKMSXEditForm::fillLookups()
 
     qnfa::Recordset rs;
     QStringList keys, texts;
-    if (kmsx::callRecordset({"TMXFS_GetData", QString(), QStringLiteral("获取明细方式"), warn, false}, rs, false,
-                            {QStringLiteral("vc_bh"), QStringLiteral("vc_mc")})) {
+    if (kmsx::callRecordset({"TMXFS_GetData", QString(), QStringLiteral("获取明细方式"), warn, false}, rs,
+                            false, {QStringLiteral("vc_bh"), QStringLiteral("vc_mc")})) {
         kmsx::readPairs(rs, QStringLiteral("vc_bh"), QStringLiteral("vc_mc"), keys, texts);
         addEntries(cbMXFS, texts, keys);
     }

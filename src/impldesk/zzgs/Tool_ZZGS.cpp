@@ -160,8 +160,8 @@ void TZZGSForm::FormCreate()
     QVariant result;
     qnfa::Recordset books;
     if (callService(QStringLiteral("Account_QN_ZZGS_Port"), param, QStringLiteral("获取账套列表"), result) &&
-        ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Port"), result, QStringLiteral("获取账套列表"), books,
-                            {QStringLiteral("L_ID"), QStringLiteral("VC_NAME")}) &&
+        ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Port"), result, QStringLiteral("获取账套列表"),
+                            books, {QStringLiteral("L_ID"), QStringLiteral("VC_NAME")}) &&
         books.rowCount() > 0) {
         const int id = books.fieldIndex(QStringLiteral("L_ID"));
         const int name = books.fieldIndex(QStringLiteral("VC_NAME"));
@@ -221,8 +221,9 @@ void TZZGSForm::BuildTypeTree()
         return;
     }
     qnfa::Recordset types;
-    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Pzlx"), result, QStringLiteral("获取凭证类型列表"),
-                             types, {QStringLiteral("VC_BH"), QStringLiteral("VC_NAME")}) ||
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Pzlx"), result,
+                             QStringLiteral("获取凭证类型列表"), types,
+                             {QStringLiteral("VC_BH"), QStringLiteral("VC_NAME")}) ||
         types.rowCount() == 0)
         return;
 
@@ -295,8 +296,8 @@ void TZZGSForm::ZZGSFrameRefresh(qnfa::DataSet *&ADataSet)
     if (!callService(QStringLiteral("Account_QN_ZZGS"), param, QStringLiteral("获取转账公式列表"), result))
         return;
     qnfa::Recordset rs;
-    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS"), result, QStringLiteral("获取转账公式列表"), rs,
-                             ZZGSFrame->KeyFields()))
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS"), result, QStringLiteral("获取转账公式列表"),
+                             rs, ZZGSFrame->KeyFields()))
         return;
     if (!ADataSet) {
         if (!FDataSet) FDataSet = new qnfa::DataSet(this);

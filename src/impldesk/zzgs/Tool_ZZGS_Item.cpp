@@ -270,8 +270,8 @@ QString TZZGSItemForm::UpdateDocument(int FundID, int ItemID, int Hh) const
 
 QList<QPair<QLineEdit *, const char *>> TZZGSItemForm::formulaEdits() const
 {
-    return {{Edt_SM, "vc_sm"},     {Edt_ZY, "vc_zy"},     {Edt_JE, "vc_jegs"},    {Edt_SLGS, "vc_slgs"},
-            {Edt_KM, "vc_kjkm"},   {Edt_DJGS, "vc_djgs"}, {Edt_WB_JE, "vc_wbgs"}, {Edt_ZQNMGS, "vc_zqnmgs"},
+    return {{Edt_SM, "vc_sm"},     {Edt_ZY, "vc_zy"},     {Edt_JE, "vc_jegs"},      {Edt_SLGS, "vc_slgs"},
+            {Edt_KM, "vc_kjkm"},   {Edt_DJGS, "vc_djgs"}, {Edt_WB_JE, "vc_wbgs"},   {Edt_ZQNMGS, "vc_zqnmgs"},
             {Edt_HLGS, "vc_hlgs"}, {Edt_Cjje, "vc_cjgs"}, {Edt_WbCjje, "vc_wbcjgs"}};
 }
 
@@ -350,7 +350,8 @@ bool EditZZGSItem(int FundID, int ItemID, int Hh)
         QStringLiteral("<Param Ztbh=\"%1\" Zbbh=\"%2\" Hh=\"%3\"/>").arg(FundID).arg(ItemID).arg(Hh);
     if (callService(QStringLiteral("Account_QN_ZZGS_Item"), itemParam, result, error) < 0) return false;
     qnfa::Recordset rs;
-    switch (ServiceAnswer::check(QStringLiteral("Account_QN_ZZGS_Item"), result, dlg.ItemFields(), rs, &error)) {
+    switch (
+        ServiceAnswer::check(QStringLiteral("Account_QN_ZZGS_Item"), result, dlg.ItemFields(), rs, &error)) {
     case ServiceAnswer::Outcome::Read:
         dlg.LoadItem(rs);
         break;

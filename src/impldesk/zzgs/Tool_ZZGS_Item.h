@@ -71,7 +71,8 @@ public:
     QString InsertDocument(int FundID, int ItemID) const;
     QString UpdateDocument(int FundID, int ItemID, int Hh) const;
     QList<QLineEdit *> FZHSEdits() const;
-    QList<QPair<QLineEdit *, const char *>> formulaEdits() const; // each formula edit and its field // the edits made at run time, in creation order
+    QList<QPair<QLineEdit *, const char *>>
+    formulaEdits() const; // each formula edit and its field // the edits made at run time, in creation order
 
     void CBox_FLMSChange();
     void RzBitBtn1Click();

@@ -55,7 +55,8 @@ QStringList formulaFields()
 
 QStringList entryKeyFields()
 {
-    return {QStringLiteral("l_ztbh"), QStringLiteral("l_zbbh"), QStringLiteral("l_hh"), QStringLiteral("l_pzh")};
+    return {QStringLiteral("l_ztbh"), QStringLiteral("l_zbbh"), QStringLiteral("l_hh"),
+            QStringLiteral("l_pzh")};
 }
 
 QStringList linkKeyFields()
@@ -328,8 +329,8 @@ bool TZZGSItemsForm::LoadFormula(const QVariantList &Key, const qnfa::Recordset 
     QString error;
     if (callService(QStringLiteral("Account_QN_ZZGS_Links"), linksParam, result, error) >= 0) {
         qnfa::Recordset rs;
-        if (ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Links"), result, QStringLiteral("获取科目属性链接"),
-                                rs, linkKeyFields()))
+        if (ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Links"), result,
+                                QStringLiteral("获取科目属性链接"), rs, linkKeyFields()))
             m_links->setRecordset(rs);
     }
 
@@ -365,8 +366,8 @@ bool ShowZZGSItemsForm(const QVariant &Key)
         return false;
     }
     qnfa::Recordset formula;
-    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS"), result, QStringLiteral("获取转账公式"), formula,
-                             formulaFields()) ||
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS"), result, QStringLiteral("获取转账公式"),
+                             formula, formulaFields()) ||
         formula.rowCount() != 1)
         return false;
 

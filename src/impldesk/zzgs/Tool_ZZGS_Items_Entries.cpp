@@ -126,8 +126,8 @@ void TZZGSItemsForm::RefreshItems(int LocateHh)
     const QString param = QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\"/>").arg(FFundID).arg(FItemID);
     if (callService(QStringLiteral("Account_QN_ZZGS_Items"), param, result, error) < 0) return;
     qnfa::Recordset rs;
-    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Items"), result, QStringLiteral("获取转账公式分录"), rs,
-                             entryKeyFields()))
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_Items"), result,
+                             QStringLiteral("获取转账公式分录"), rs, entryKeyFields()))
         return;
 
     // One header row per voucher: l_pzh set, everything else null. An entry without a voucher

@@ -55,8 +55,8 @@ QString itemXml(int pzh, const QString &sm)
     QList<FieldDef> fields{field("l_pzh", DataType::Integer), field("l_fx", DataType::Integer),
                            field("l_fxbd", DataType::Integer), field("l_fllb", DataType::Integer)};
     QVariantList row{pzh, 1, 0, 0};
-    for (const char *f : {"vc_sm", "vc_zy", "vc_jegs", "vc_slgs", "vc_kjkm", "vc_djgs", "vc_wbgs", "vc_zqnmgs",
-                          "vc_hlgs", "vc_cjgs", "vc_wbcjgs", "VC_MXSQL"}) {
+    for (const char *f : {"vc_sm", "vc_zy", "vc_jegs", "vc_slgs", "vc_kjkm", "vc_djgs", "vc_wbgs",
+                          "vc_zqnmgs", "vc_hlgs", "vc_cjgs", "vc_wbcjgs", "VC_MXSQL"}) {
         fields << field(f);
         row << (std::strcmp(f, "vc_sm") == 0 ? sm : QString());
     }

@@ -8,10 +8,10 @@
 #include <qnlib/Qnctrls.h>
 
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace zzgseditor;
 using testsupport::field;
@@ -38,8 +38,8 @@ protected:
              field("VC_MXSQL"), field("VC_DEPARTMENT"), field("vc_wbcjgs"), field("vc_slgs"),
              field("vc_djgs"), field("vc_wbgs"), field("vc_zqnmgs"), field("vc_hlgs"), field("vc_cjgs")},
             {{QStringLiteral("旧说明"), QStringLiteral("摘要"), -1, 1, QStringLiteral("je*2"),
-              QStringLiteral("1002"), pzh, fllb, mxsql, QStringLiteral("D01"), QVariant(), QString(), QString(),
-              QString(), QString(), QString(), QString()}});
+              QStringLiteral("1002"), pzh, fllb, mxsql, QStringLiteral("D01"), QVariant(), QString(),
+              QString(), QString(), QString(), QString(), QString()}});
     }
 
     testsupport::ModalScript modal;
@@ -269,7 +269,8 @@ TEST_F(ZzgsItemForm, EditFailures)
 
     // No row: the defaults are shown.
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
-    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemRow(1, 0, QString()).replace(QRegularExpression("<ROW [^>]*>"), QString()));
+    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0,
+               itemRow(1, 0, QString()).replace(QRegularExpression("<ROW [^>]*>"), QString()));
     host.reply(QStringLiteral("Account_QN_ZZGS_UpdateItem"), -1, {}, QStringLiteral("更新失败"));
     modal.then([](QDialog &d) {
         EXPECT_EQ(form(d).CBox_FX->currentText(), QStringLiteral("借"));

@@ -202,7 +202,10 @@ TEST_F(ZzgsItemsForm, NoWindowWhenTheFormulaCannotBeRead)
         {"failure without text", -1, {}, {}, {}},
         {"no row", 0, formulaXml({}), {}, {}},
         {"two rows", 0, formulaXml({FormulaRow{}, FormulaRow{}}), {}, {}},
-        {"no recordset: the reason is told", 0, QStringLiteral("not xml"), {},
+        {"no recordset: the reason is told",
+         0,
+         QStringLiteral("not xml"),
+         {},
          {QStringLiteral("记录集 XML 格式错误（第 1 行第 8 列）：没有根元素")}},
     };
     for (const Case &c : cases) {
