@@ -11,9 +11,11 @@
 #include "zzgs/Tool_ZZGS.h"
 #include "zzgs/Tool_ZZGS_Item.h"
 #include "zzgs/Tool_ZZGS_Items.h"
+#include "zzgs/Tool_ZZGS_New.h"
 #include "zzgs/Tool_ZZGS_Param.h"
 #include "zzgs/Tool_ZZGS_PzCondition.h"
 
+#include "data/DataSet.h"
 #include "data/RecordsetXml.h"
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
@@ -23,6 +25,7 @@
 #include <qnlib/HostHooks.h>
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -218,7 +221,17 @@ struct Scenario
     // ... and makes it call its services again (for a dialog routine: runs it, OK pressed once).
     std::function<void(QWidget *)> again;
     bool cancel = false; // its dialogs are cancelled rather than confirmed
+    // What the person does in the (first) dialog before it is confirmed or cancelled: a command
+    // whose failure must leave the dialog as it was ...
+    std::function<void(QDialog &)> inDialog = {};
+    // ... or the fields filled in before OK.
+    std::function<void(QDialog &)> fill = {};
 };
+
+TZZGSItemsForm &editor(QDialog &d)
+{
+    return static_cast<TZZGSItemsForm &>(d);
+}
 
 // Which faults the window reports with a message box.
 enum Told : unsigned {
@@ -293,6 +306,28 @@ const Scenario Scenarios[] = {
     {"formula editor", none, [](QWidget *) { ShowZZGSItemsForm(FormulaKey); }},
     {"entry editor", none, [](QWidget *) { EditZZGSItem(1, 101, 1); }},
     {"voucher condition", none, [](QWidget *) { EditZZGSPzCondition(1, 101, 1); }},
+    {"formula editor entry delete", none, [](QWidget *) { ShowZZGSItemsForm(FormulaKey); }, true,
+     [](QDialog &d) {
+         editor(d).itemsDataSet()->setRecNo(2); // the first entry under its voucher's header row
+         editor(d).Act_Item_DelExecute();
+     }},
+    {"formula editor entry move", none, [](QWidget *) { ShowZZGSItemsForm(FormulaKey); }, true,
+     [](QDialog &d) {
+         editor(d).itemsDataSet()->setRecNo(2);
+         editor(d).Act_Item_DownExecute();
+     }},
+    {"new formula", none,
+     [](QWidget *) {
+         QVariantList key{1, QVariant(), QVariant()};
+         AddZZGSFormula(key, QStringLiteral("7"));
+     },
+     false, {},
+     [](QDialog &d) {
+         d.findChild<QDoubleSpinBox *>(QStringLiteral("Edt_BH"))->setValue(990);
+         d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->setText(QStringLiteral("新公式"));
+         d.findChild<QComboBox *>(QStringLiteral("PzlxComboBox"))->setCurrentIndex(0);
+     }},
+    {"account attribute edit", none, [](QWidget *) { EditKMSX(QStringLiteral("1102"), 9999); }},
     {"preview parameters", none,
      [](QWidget *) {
          FreeZZGSQueryForm(); // the kept dialog reads the books when it is made
@@ -330,6 +365,11 @@ const ServiceCase Cases[] = {
     {"formula editor", "BussinessMethodEx", "插入转账公式记录", nullptr, TellsFailure},
     {"entry editor", "Account_QN_ZZGS_UpdateItem", "更新转账公式分录", nullptr, TellsFailure},
     {"voucher condition", "Account_QN_ZZGS_PzConditionEdit", "提示", nullptr,
+     TellsFailure | TellsEmptyFailure},
+    {"formula editor entry delete", "Account_QN_ZZGS_DeleteItem", "删除转账公式分录", nullptr, TellsFailure},
+    {"formula editor entry move", "Account_QN_ZZGS_SetIndex", "调整转账公式分录顺序", nullptr, TellsFailure},
+    {"new formula", "Account_QN_ZZGS_Insert", "新增转账公式", nullptr, TellsFailure},
+    {"account attribute edit", "Account_QN_UpdateRecord", "编辑科目属性记录", nullptr,
      TellsFailure | TellsEmptyFailure},
 };
 
@@ -376,13 +416,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
         scriptFile = dir.filePath(QStringLiteral("script.sql"));
         qnlib::setSaveFileHandler(
             [](QWidget *, const QString &, const QString &, const QString &) { return scriptFile; });
         // A dialog is confirmed once; shown again (a refused save), it is cancelled. A dialog that
         // only shows (its OK hidden) is closed.
         qnlib::setModalHandler([this](QDialog &d) {
-            ++dialogs;
+            if (++dialogs == 1 && inDialog) {
+                inDialogBefore = describe(&d);
+                inDialog(d);
+                inDialogAfter = describe(&d);
+            }
+            if (dialogs == 1 && fill) fill(d);
             auto *ok = d.findChild<QWidget *>(QStringLiteral("BBtnOK"));
             if (cancelAll || dialogs > 1 || (ok && ok->isHidden()))
                 return testsupport::ModalScript::clickCancel(d);
@@ -407,6 +453,10 @@ protected:
     {
         dialogs = 0;
         cancelAll = s.cancel;
+        inDialog = s.inDialog;
+        fill = s.fill;
+        inDialogBefore.clear();
+        inDialogAfter.clear();
         s.again(w);
     }
 
@@ -414,6 +464,8 @@ protected:
     testsupport::MsgBoxRecorder boxes;
     int dialogs = 0;
     bool cancelAll = false;
+    std::function<void(QDialog &)> inDialog, fill;
+    QStringList inDialogBefore, inDialogAfter; // the dialog around what was done in it
 };
 
 TEST_P(FaultSweep, EveryFault)
@@ -458,6 +510,7 @@ TEST_P(FaultSweep, EveryFault)
                                 (c.field && fault != Fault::NoResult);
             if (failed) {
                 EXPECT_TRUE(same(describe(window.get()), shown)) << "the window changed";
+                EXPECT_TRUE(same(inDialogAfter, inDialogBefore)) << "the dialog changed";
                 EXPECT_TRUE(same(databaseRows(host.host()), stored)) << "the host's data changed";
                 if (std::strcmp(c.service, "Account_QN_GetRawData") == 0)
                     EXPECT_FALSE(QFile::exists(scriptFile)) << "a script was written";
@@ -467,8 +520,13 @@ TEST_P(FaultSweep, EveryFault)
             // shows after the same request.
             host.clear();
             boxes.clear();
-            run(s, window.get());
-            EXPECT_EQ(told().size(), 0) << told().value(0).text.toStdString();
+            {
+                // A dialog routine whose write went through runs again on the host as it was.
+                std::unique_ptr<FaultHost> before = !window && !failed ? std::make_unique<FaultHost>() : nullptr;
+                run(s, window.get());
+                EXPECT_EQ(told().size(), 0) << told().value(0).text.toStdString();
+            }
+            if (!window) qnfa::setServiceProvider(&host);
             if (window && failed) {
                 FaultHost clean;
                 std::unique_ptr<QWidget> fresh = s.open();
