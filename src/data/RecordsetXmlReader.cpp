@@ -233,7 +233,7 @@ private:
         return false;
     }
     bool parseFailure(const char *data, size_t length, const pugi::xml_parse_result &res);
-    bool refuseNul(const char *data, size_t length);
+    bool refuseNul(const char *data, size_t from, size_t to);
     bool readStructure(pugi::xml_node root, pugi::xml_node &rowdata);
     bool readFields(pugi::xml_node fields);
     bool readField(pugi::xml_node node, int index);
@@ -283,10 +283,10 @@ bool Reader::readStructure(pugi::xml_node root, pugi::xml_node &rowdata)
 }
 
 // No XML document holds a NUL character, raw; pugixml would take one for the end of its text, and
-// the row scanner and the full parse would then see different documents.
-bool Reader::refuseNul(const char *data, size_t length)
+// the row scanner and the full parse would then see different documents. Looks at [from, to).
+bool Reader::refuseNul(const char *data, size_t from, size_t to)
 {
-    const void *nul = std::memchr(data, 0, length);
+    const void *nul = std::memchr(data + from, 0, to - from);
     if (!nul) return false;
     int line = 0, column = 0;
     lineAndColumn(data, size_t(static_cast<const char *>(nul) - data), line, column);
@@ -296,7 +296,7 @@ bool Reader::refuseNul(const char *data, size_t length)
 
 bool Reader::readDom(const char *data, size_t length, Recordset &out)
 {
-    if (refuseNul(data, length)) return false;
+    if (refuseNul(data, 0, length)) return false;
     pugi::xml_document doc;
     // Minimal parsing: entity references and white space in values are decoded while storing cells.
     // As a fragment, and with character data, so that text beside the root element stays in the
@@ -320,7 +320,6 @@ bool Reader::readDom(const char *data, size_t length, Recordset &out)
 
 Reader::Outcome Reader::readFast(const char *data, size_t length, Recordset &out)
 {
-    if (refuseNul(data, length)) return Outcome::Failed;
     const std::string_view doc(data, length);
     const size_t open = doc.find("<ROWDATA");
     if (open == std::string_view::npos || open + 8 >= length) return Outcome::Unusual;
@@ -330,6 +329,8 @@ Reader::Outcome Reader::readFast(const char *data, size_t length, Recordset &out
         return Outcome::Unusual;
     const size_t close = doc.rfind("</ROWDATA");
     if (close == std::string_view::npos || close <= tagEnd) return Outcome::Unusual;
+    // Outside the rows; inside them a NUL is refused in a value and sends anything else to pugixml.
+    if (refuseNul(data, 0, tagEnd + 1) || refuseNul(data, close, length)) return Outcome::Failed;
 
     // The document without its rows, for pugixml.
     std::string head;
@@ -579,7 +580,7 @@ Reader::Outcome Reader::scanRows(const char *p, const char *end, RecordsetData &
     auto skipComment = [&] {
         std::string_view rest(p + 4, size_t(end - p - 4));
         size_t e = rest.find("-->");
-        if (e == std::string_view::npos) return false;
+        if (e == std::string_view::npos || rest.substr(0, e).find('\0') != std::string_view::npos) return false;
         p += 4 + e + 3;
         return true;
     };
