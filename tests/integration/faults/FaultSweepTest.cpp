@@ -327,6 +327,11 @@ const Scenario Scenarios[] = {
          d.findChild<QLineEdit *>(QStringLiteral("Edt_SM"))->setText(QStringLiteral("新公式"));
          d.findChild<QComboBox *>(QStringLiteral("PzlxComboBox"))->setCurrentIndex(0);
      }},
+    {"entry add", none,
+     [](QWidget *) {
+         int hh = 0;
+         AddZZGSItem(1, 101, hh);
+     }},
     {"account attribute edit", none, [](QWidget *) { EditKMSX(QStringLiteral("1102"), 9999); }},
     {"preview parameters", none,
      [](QWidget *) {
@@ -369,6 +374,8 @@ const ServiceCase Cases[] = {
     {"formula editor entry delete", "Account_QN_ZZGS_DeleteItem", "删除转账公式分录", nullptr, TellsFailure},
     {"formula editor entry move", "Account_QN_ZZGS_SetIndex", "调整转账公式分录顺序", nullptr, TellsFailure},
     {"new formula", "Account_QN_ZZGS_Insert", "新增转账公式", nullptr, TellsFailure},
+    {"entry add", "Account_QN_ZZGS_InsertItem", "新增转账公式分录", nullptr, TellsFailure},
+    {"account attribute view", "Check_Ztmb", "获取账套模板类型", nullptr, TellsFailure},
     {"account attribute edit", "Account_QN_UpdateRecord", "编辑科目属性记录", nullptr,
      TellsFailure | TellsEmptyFailure},
 };
