@@ -1,8 +1,9 @@
-// The fault sweep: for each service a window loads its data with, each fault a host can give —
-// failure with a text, failure without one, malformed XML, a recordset missing a field the window
-// reads, success with nothing — the window does not crash, says what its rules say (or the clear
-// message of a malformed or incomplete answer), keeps what it showed, writes nothing, and the next
-// good answer works. Good answers come from the reference host on an in-memory demo database.
+// The fault sweep: for each service of each window of both tools (the loads and the writes), each
+// fault a host can give — failure with a text, failure without one, malformed XML, a recordset
+// missing a field the window reads, success with nothing — the window does not crash, says what its
+// rules say (or the clear message of a malformed or incomplete answer), keeps what it showed, leaves
+// the host's data as it was, and the next good answer works. Good answers come from the reference
+// host on an in-memory demo database, a new one for every case.
 #include "SqliteServiceProvider.h"
 
 #include "framework/Base_ListFrame.h"
@@ -478,8 +479,8 @@ protected:
 TEST_P(FaultSweep, EveryFault)
 {
     const ServiceCase &c = GetParam();
+    const Scenario &s = scenario(c.scenario);
     {
-        const Scenario &s = scenario(c.scenario);
         for (Fault fault :
              {Fault::FailText, Fault::FailSilent, Fault::Malformed, Fault::MissingField, Fault::NoResult}) {
             SCOPED_TRACE(std::string(c.scenario) + " / " + c.service + " / " + faultName(fault));
