@@ -368,7 +368,8 @@ const ServiceCase Cases[] = {
     {"preview parameters", "Account_List", "获取账套列表", "L_ID", Read},
     // Writes: the answer's text is not read.
     {"formula catalogue delete", "Account_QN_ZZGS_Delete", "", nullptr, 0},
-    {"formula editor", "BussinessMethodEx", "插入转账公式记录", nullptr, TellsFailure},
+    // The host refuses every envelope here, so also the editor's probe of the delete half.
+    {"formula editor", "BussinessMethodEx", "删除转账公式记录", nullptr, TellsFailure},
     {"entry editor", "Account_QN_ZZGS_UpdateItem", "更新转账公式分录", nullptr, TellsFailure},
     {"voucher condition", "Account_QN_ZZGS_PzConditionEdit", "提示", nullptr,
      TellsFailure | TellsEmptyFailure},

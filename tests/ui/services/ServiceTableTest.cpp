@@ -151,12 +151,8 @@ public:
                 {4, 3, QStringLiteral("四")}};
     }
     // What Account_QN_ZZGS_Item gives for an entry of voucher 1.
-    static QString itemRow()
-    {
-        return xmlFor({testsupport::field("vc_sm"), testsupport::field("l_fx", DT::Integer),
-                       testsupport::field("l_pzh", DT::Integer), testsupport::field("l_fllb", DT::Integer)},
-                      {{QStringLiteral("旧说明"), 1, 1, 0}});
-    }
+    // Every field the entry editor reads (an answer lacking one is refused: its save would blank it).
+    static QString itemRow() { return zzgseditor::itemXml(1, QStringLiteral("旧说明")); }
 
     // The attribute window on the template book with two rows.
     std::unique_ptr<TKMSXForm> kmsxWindow()

@@ -103,15 +103,20 @@ TEST_F(ZzgsEntriesList, AnEntryWithoutVoucherNumberIsListedUnderVoucherOneAndSen
     }
 }
 
-// An answer without the voucher and line columns does not cost the next loads their order.
+// An answer without the voucher and line columns is told and the list keeps its rows; it does not
+// cost the next loads their order either.
 TEST_F(ZzgsEntriesList, EveryLoadSortsHeaderRowsBeforeTheirEntries)
 {
     auto form = openForm(fourEntries());
     qnfa::DataSet *ds = form->itemsDataSet();
+    const int shown = ds->recordCount();
     host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
                testsupport::xmlFor({testsupport::field("vc_sm")}, {{QStringLiteral("无列")}}));
     form->RefreshItems(0);
-    EXPECT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->recordCount(), shown);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("业务服务 Account_QN_ZZGS_Items 返回的记录集缺少字段 l_ztbh"));
+    EXPECT_EQ(boxes.last().caption, QStringLiteral("获取转账公式分录"));
     host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, itemsXml(fourEntries()));
     form->RefreshItems(0);
     EXPECT_EQ(column(ds, "l_hh"), (QList<QVariant>{QVariant(), 1, 2, QVariant(), 3, QVariant(), 4}));
