@@ -173,7 +173,9 @@ void fillConditions(DBGridColumnEh *column)
         return;
     }
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(result, rs)) return;
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_TJList"), result, QStringLiteral("获取转账公式的条件列表"),
+                             rs, {QStringLiteral("L_TJID"), QStringLiteral("VC_NAME")}))
+        return;
     QStringList ids, names;
     for (int row = 0; row < rs.rowCount(); ++row) {
         ids << textOf(rs, row, "L_TJID");
@@ -211,8 +213,9 @@ bool loadItems(TZZGSAccFZHSForm &dialog, int FundID, const QString &FZHSType)
 }
 
 // Ticks the items the entry is linked to, each with its condition; links to codes that are not
-// among the kind's items are left out.
-void tickLinkedItems(TZZGSAccFZHSForm &dialog, int FundID, int ItemID, int Hh, const QString &FZHSType)
+// among the kind's items are left out. False after telling of an answer that is no list of links:
+// the dialog is not shown then, as its OK would replace the links with none.
+bool tickLinkedItems(TZZGSAccFZHSForm &dialog, int FundID, int ItemID, int Hh, const QString &FZHSType)
 {
     QVariant result;
     QString error;
@@ -223,11 +226,21 @@ void tickLinkedItems(TZZGSAccFZHSForm &dialog, int FundID, int ItemID, int Hh, c
                               .arg(qnfa::xmlAttrEscape(FZHSType));
     if (callAnsi(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), param, result, error) < 0) {
         showServiceError(error, kLinksCaption);
-        return;
+        return true;
     }
     qnfa::Recordset links;
     qnfa::DataSet *ds = dialog.adodsFZHS;
-    if (!ds->isOpen() || !qnfa::XmlToRecordSet(result, links)) return;
+    if (!ds->isOpen()) return true;
+    switch (ServiceAnswer::check(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), result,
+                                 {QStringLiteral("FZHSDM"), QStringLiteral("VC_TJID")}, links, &error)) {
+    case ServiceAnswer::Outcome::Bad:
+        qnlib::qnMsgBox(error, kLinksCaption, qnlib::MB_ICONEXCLAMATION);
+        return false;
+    case ServiceAnswer::Outcome::Empty:
+        return true;
+    case ServiceAnswer::Outcome::Read:
+        break;
+    }
     ds->disableControls();
     for (int row = 0; row < links.rowCount(); ++row) {
         if (!ds->locate(QStringLiteral("VC_CODE"), textOf(links, row, "FZHSDM"))) continue;
@@ -238,6 +251,7 @@ void tickLinkedItems(TZZGSAccFZHSForm &dialog, int FundID, int ItemID, int Hh, c
     }
     ds->first();
     ds->enableControls();
+    return true;
 }
 
 } // namespace
@@ -248,7 +262,7 @@ bool EditZZGSAccFZHS(int FundID, int ItemID, int Hh, const QString &FZHSType)
     TZZGSAccFZHSForm dialog(owner);
     fillConditions(FindGridColumn(dialog.DBGridEh1, QStringLiteral("FZHSTJ")));
     if (!loadItems(dialog, FundID, FZHSType)) return false;
-    tickLinkedItems(dialog, FundID, ItemID, Hh, FZHSType);
+    if (!tickLinkedItems(dialog, FundID, ItemID, Hh, FZHSType)) return false;
 
     while (qnlib::showModal(dialog) == QDialog::Accepted) {
         // A kind without items has nothing to save.

@@ -167,7 +167,9 @@ bool TZZGSAccPropForm::eventFilter(QObject *watched, QEvent *event)
 void TZZGSAccPropForm::FillAttributes(const QVariant &properties, const QStringList &markets)
 {
     qnfa::Recordset rs;
-    if (!qnfa::XmlToRecordSet(properties, rs)) return;
+    if (!ServiceAnswer::read(QStringLiteral("Account_QN_Propertys"), properties, QStringLiteral("获取QN科目属性"), rs,
+                             {QStringLiteral("vc_sxdm"), QStringLiteral("vc_name_qn")}))
+        return;
     const char *names[] = {"vc_sxdm", "vc_name_qn", "l_sclb", "l_zqlb", "L_ZQLBMX1", "L_ZQLBMX2"};
     int f[6];
     for (int i = 0; i < 6; ++i)
@@ -287,12 +289,20 @@ bool EditZZGSAccProp(int FundID, int ItemID, int Hh)
         dialog.FillAttributes(result, markets);
     }
 
-    // The links already made; without them the dialog opens with nothing marked.
+    // The links already made; without them the dialog opens with nothing marked. An answer that is
+    // no list of links is told and the dialog not shown: its OK would replace the links with none.
     const QString linksParam =
         QStringLiteral("<Param FundID=\"%1\" ItemID=\"%2\" Hh =\"%3\"/>").arg(FundID).arg(ItemID).arg(Hh);
     if (callService(QStringLiteral("Account_QN_ZZGS_Links2"), linksParam, result, error) >= 0) {
         qnfa::Recordset links;
-        if (qnfa::XmlToRecordSet(result, links)) {
+        const ServiceAnswer::Outcome read =
+            ServiceAnswer::check(QStringLiteral("Account_QN_ZZGS_Links2"), result, {QStringLiteral("vc_sxdm")}, links,
+                                 &error);
+        if (read == ServiceAnswer::Outcome::Bad) {
+            showServiceError(error, QStringLiteral("获取转账公式分录的关联科目属性"));
+            return false;
+        }
+        if (read == ServiceAnswer::Outcome::Read) {
             const int f = links.fieldIndex(QStringLiteral("vc_sxdm"));
             for (int row = 0; f >= 0 && row < links.rowCount(); ++row) {
                 const QString code = links.text(row, f);

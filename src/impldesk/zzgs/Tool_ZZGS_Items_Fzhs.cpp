@@ -155,7 +155,9 @@ void TZZGSItemsForm::RefreshFZHSPage(DBGridEh *Grid)
             showServiceError(error, QStringLiteral("获取指定辅助核算项的明细项"));
         } else {
             qnfa::Recordset rs;
-            if (qnfa::XmlToRecordSet(result, rs) && rs.rowCount() > 0) {
+            if (ServiceAnswer::read(QStringLiteral("FZHS_Item"), result, QStringLiteral("获取指定辅助核算项的明细项"),
+                                    rs, {QStringLiteral("vc_code"), QStringLiteral("vc_name")}) &&
+                rs.rowCount() > 0) {
                 QStringList codes, texts;
                 for (int row = 0; row < rs.rowCount(); ++row) {
                     codes << textOf(rs, row, "vc_code");
@@ -178,7 +180,9 @@ void TZZGSItemsForm::RefreshFZHSPage(DBGridEh *Grid)
         return;
     }
     qnfa::Recordset rs;
-    if (qnfa::XmlToRecordSet(result, rs)) Grid->dataSet()->setRecordset(rs);
+    if (ServiceAnswer::read(QStringLiteral("Account_QN_ZZGS_FZHSLinks"), result,
+                            QStringLiteral("获取转账公式分录的关联辅助核算项"), rs))
+        Grid->dataSet()->setRecordset(rs);
 }
 
 void TZZGSItemsForm::FZHSGridDblClick()

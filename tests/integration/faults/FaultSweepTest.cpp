@@ -10,6 +10,8 @@
 #include "kmsx/Tool_KMSX.h"
 #include "kmsx/Tool_KMSX_Edit.h"
 #include "zzgs/Tool_ZZGS.h"
+#include "zzgs/Tool_ZZGS_AccFZHS.h"
+#include "zzgs/Tool_ZZGS_AccProp.h"
 #include "zzgs/Tool_ZZGS_Item.h"
 #include "zzgs/Tool_ZZGS_Items.h"
 #include "zzgs/Tool_ZZGS_New.h"
@@ -333,6 +335,12 @@ const Scenario Scenarios[] = {
          int hh = 0;
          AddZZGSItem(1, 101, hh);
      }},
+    {"attribute picker", none, [](QWidget *) { EditZZGSAccProp(1, 101, 1); }, true},
+    {"attribute picker save", none, [](QWidget *) { EditZZGSAccProp(1, 101, 1); }},
+    {"auxiliary picker", none, [](QWidget *) { EditZZGSAccFZHS(1, 101, 1, QStringLiteral("VC_DEPARTMENT")); },
+     true},
+    {"auxiliary picker save", none,
+     [](QWidget *) { EditZZGSAccFZHS(1, 101, 1, QStringLiteral("VC_DEPARTMENT")); }},
     {"account attribute edit", none, [](QWidget *) { EditKMSX(QStringLiteral("1102"), 9999); }},
     {"preview parameters", none,
      [](QWidget *) {
@@ -366,6 +374,10 @@ const ServiceCase Cases[] = {
     {"entry editor", "Account_QN_ZZGS_Item", "获取分录", "VC_JEGS", TellsBadAnswer},
     {"voucher condition", "Account_QN_ZZGS_GetPzCondition", "提示", "VC_CONDITION", Read | TellsEmptyFailure},
     {"preview parameters", "Account_List", "获取账套列表", "L_ID", Read},
+    {"attribute picker", "Account_QN_Propertys", "获取QN科目属性", "VC_SXDM", Read},
+    {"attribute picker", "Account_QN_ZZGS_Links2", "获取转账公式分录的关联科目属性", "VC_SXDM", TellsBadAnswer},
+    {"auxiliary picker", "Account_QN_ZZGS_TJList", "获取转账公式的条件列表", "L_TJID", Read},
+    {"auxiliary picker", "Account_QN_ZZGS_FZHSLinks", "获取转账公式分录的关联辅助核算项", "FZHSDM", Read},
     // Writes: the answer's text is not read.
     {"formula catalogue delete", "Account_QN_ZZGS_Delete", "", nullptr, 0},
     // The host refuses every envelope here, so also the editor's probe of the delete half.
@@ -377,6 +389,9 @@ const ServiceCase Cases[] = {
     {"formula editor entry move", "Account_QN_ZZGS_SetIndex", "调整转账公式分录顺序", nullptr, TellsFailure},
     {"new formula", "Account_QN_ZZGS_Insert", "新增转账公式", nullptr, TellsFailure},
     {"entry add", "Account_QN_ZZGS_InsertItem", "新增转账公式分录", nullptr, TellsFailure},
+    {"attribute picker save", "Account_QN_ZZGS_UpdateLinks", "更新转账公式", nullptr, TellsFailure},
+    {"auxiliary picker save", "Account_QN_ZZGS_UpdateFZHS", "更新转账公式分录的关联辅助核算项", nullptr,
+     TellsFailure},
     {"account attribute view", "Check_Ztmb", "获取账套模板类型", nullptr, TellsFailure},
     {"account attribute edit", "Account_QN_UpdateRecord", "编辑科目属性记录", nullptr,
      TellsFailure | TellsEmptyFailure},

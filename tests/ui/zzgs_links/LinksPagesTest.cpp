@@ -42,9 +42,12 @@ class ZzgsLinksPages : public EditorTest
 protected:
     ZzgsLinksPages()
     {
-        // Reads without an answer of their own find nothing.
+        // Reads without an answer of their own find nothing: an empty answer with every field the pages
+        // and pickers read (an answer lacking one is told).
         host.setFallback([](const testsupport::ScriptedHost::Call &, QVariant &result, QString &) {
-            result = testsupport::emptyXmlFor({field("vc_code"), field("vc_name")});
+            result = testsupport::emptyXmlFor({field("vc_code"), field("vc_name"), field("vc_sxdm"),
+                                               field("vc_name_qn"), field("FZHSDM"), field("VC_TJID"),
+                                               field("L_TJID")});
             return 0;
         });
     }
