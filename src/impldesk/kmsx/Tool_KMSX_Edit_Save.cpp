@@ -175,7 +175,8 @@ bool TKMSXEditForm::CodeExists()
     const QString param = kmsx::fillTemplate("<Param ztbh=\"%d\" code=\"%s\"/>",
                                              {QString::number(EditFundID), edtKMDM->text()});
     qnfa::Recordset rs;
-    if (!kmsx::callRecordset({"Account_QN_ExistRecord", param, caption, qnlib::MB_ICONSTOP, true}, rs, true))
+    if (!kmsx::callRecordset({"Account_QN_ExistRecord", param, caption, qnlib::MB_ICONSTOP, true}, rs, true,
+                             {QStringLiteral("l_count")}))
         return true;
     const int f = rs.fieldIndex(QStringLiteral("l_count"));
     if (rs.rowCount() < 1 || f < 0) {

@@ -341,6 +341,17 @@ const Scenario Scenarios[] = {
      true},
     {"auxiliary picker save", none,
      [](QWidget *) { EditZZGSAccFZHS(1, 101, 1, QStringLiteral("VC_DEPARTMENT")); }},
+    {"account attribute new", none,
+     [](QWidget *) {
+         QVariant code;
+         AddKMSX(code, 9999);
+     },
+     false, {},
+     [](QDialog &d) {
+         d.findChild<QLineEdit *>(QStringLiteral("edtKMDM"))->setText(QStringLiteral("110299"));
+         d.findChild<QLineEdit *>(QStringLiteral("edtKMMC"))->setText(QStringLiteral("新科目"));
+         d.findChild<QLineEdit *>(QStringLiteral("edtSJDM"))->setText(QStringLiteral("1102"));
+     }},
     {"account attribute edit", none, [](QWidget *) { EditKMSX(QStringLiteral("1102"), 9999); }},
     {"preview parameters", none,
      [](QWidget *) {
@@ -375,6 +386,8 @@ const ServiceCase Cases[] = {
     {"voucher condition", "Account_QN_ZZGS_GetPzCondition", "提示", "VC_CONDITION", Read | TellsEmptyFailure},
     {"preview parameters", "Account_List", "获取账套列表", "L_ID", Read},
     {"attribute picker", "Account_QN_Propertys", "获取QN科目属性", "VC_SXDM", Read},
+    {"account attribute new", "Account_QN_ExistRecord", "获取科目属性表记录数", "L_COUNT",
+     Read | TellsEmptyFailure | TellsNoResult},
     {"attribute picker", "Account_QN_ZZGS_Links2", "获取转账公式分录的关联科目属性", "VC_SXDM", TellsBadAnswer},
     {"auxiliary picker", "Account_QN_ZZGS_TJList", "获取转账公式的条件列表", "L_TJID", Read},
     {"auxiliary picker", "Account_QN_ZZGS_FZHSLinks", "获取转账公式分录的关联辅助核算项", "FZHSDM", Read},
@@ -390,6 +403,8 @@ const ServiceCase Cases[] = {
     {"new formula", "Account_QN_ZZGS_Insert", "新增转账公式", nullptr, TellsFailure},
     {"entry add", "Account_QN_ZZGS_InsertItem", "新增转账公式分录", nullptr, TellsFailure},
     {"attribute picker save", "Account_QN_ZZGS_UpdateLinks", "更新转账公式", nullptr, TellsFailure},
+    {"account attribute new", "Account_QN_InsertRecord", "插入科目属性记录", nullptr,
+     TellsFailure | TellsEmptyFailure},
     {"auxiliary picker save", "Account_QN_ZZGS_UpdateFZHS", "更新转账公式分录的关联辅助核算项", nullptr,
      TellsFailure},
     {"account attribute view", "Check_Ztmb", "获取账套模板类型", nullptr, TellsFailure},
