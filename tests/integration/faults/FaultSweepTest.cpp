@@ -295,6 +295,12 @@ const Scenario Scenarios[] = {
      },
      [](QWidget *w) { static_cast<TKMSXForm *>(w)->ListFrame->RefreshList(); }},
     {"account attributes opening", none, [](QWidget *) { TKMSXForm f(owner()); }},
+    // The window holds its delete command disabled; its handler is what the command would run.
+    {"account attribute delete", none,
+     [](QWidget *) {
+         TKMSXForm f(owner());
+         f.ListFrameDelNode(QStringLiteral("1102"));
+     }},
     {"account attributes script",
      [] {
          auto *f = new TKMSXForm(owner());
@@ -403,6 +409,7 @@ const ServiceCase Cases[] = {
     {"new formula", "Account_QN_ZZGS_Insert", "新增转账公式", nullptr, TellsFailure},
     {"entry add", "Account_QN_ZZGS_InsertItem", "新增转账公式分录", nullptr, TellsFailure},
     {"attribute picker save", "Account_QN_ZZGS_UpdateLinks", "更新转账公式", nullptr, TellsFailure},
+    {"account attribute delete", "Account_QN_DelRecord", "删除科目属性记录", nullptr, TellsFailure},
     {"account attribute new", "Account_QN_InsertRecord", "插入科目属性记录", nullptr,
      TellsFailure | TellsEmptyFailure},
     {"auxiliary picker save", "Account_QN_ZZGS_UpdateFZHS", "更新转账公式分录的关联辅助核算项", nullptr,
