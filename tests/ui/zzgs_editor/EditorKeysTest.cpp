@@ -95,7 +95,7 @@ TEST_F(ZzgsEditorKeys, InsDelAndEnterInTheEntriesListRunItsCommands)
     EXPECT_EQ(boxes.last().text, QStringLiteral("请确认是否删除转账公式分录“三”？"));
 
     host.reply(QStringLiteral("FZHS_List"), 0, fzhsListXml({}));
-    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemsXml({{3, 2, QStringLiteral("三")}}));
+    host.reply(QStringLiteral("Account_QN_ZZGS_Item"), 0, itemXml(2, QStringLiteral("三")));
     modal.cancel();
     press(Qt::Key_Return);
     EXPECT_EQ(host.lastParam(QStringLiteral("Account_QN_ZZGS_Item")),
