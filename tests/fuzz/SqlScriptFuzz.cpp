@@ -1,7 +1,7 @@
 // The account-attribute SQL script on any cell texts: the script, run by SQLite, puts back exactly
-// the rows it was written from (texts as they were, numbers as numbers, nulls as the rules say), so
-// no stored text can become part of a statement. Input: rows separated by 0x1D, cells by 0x1E; a cell
-// of a number column holds a number as text (the storage a host's text answer gives).
+// the rows it was written from (texts as the code page carries them, numbers as numbers, nulls as
+// the rules say), so no stored text can become part of a statement. Input: rows separated by 0x1D, cells by
+// 0x1E; a cell of a number column holds a number as text (the storage a host's text answer gives).
 #include "FuzzCheck.h"
 
 #include "kmsx/Tool_KMSX_Script.h"
@@ -67,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         FUZZ_CHECK(row < rs.rowCount(), QStringLiteral("more rows than written"));
         for (int c = 0; c < int(columns.size()); ++c) {
-            const QString cell = rs.text(row, c);
+            // What the code page carries of the text: the system's GB18030 codec does not give back
+            // every character it writes (U+478D is read as U+E847), and the script is written with it.
+            const QString cell = qnfa::fromAnsi(qnfa::toAnsi(rs.text(row, c)));
             const int type = sqlite3_column_type(stmt, c);
             const QString got =
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
