@@ -3,6 +3,7 @@
 
 #include "Tool_ZZGS_Items_p.h"
 #include "framework/WindowFont.h"
+#include "widgets/NoDefaultButton.h"
 #include "widgets/ReportListView.h"
 
 #include "data/Recordset.h"
@@ -103,6 +104,7 @@ TZZGSAccPropForm::TZZGSAccPropForm(QWidget *parent) : QDialog(parent), ui(new Ui
             "QPushButton { background: #F4F4F0; border: 1px solid #003C74; padding: 3px 14px; }"
             "QPushButton:hover { background: #FFFFFF; }"));
     }
+    keepWithoutDefaultButton(RzDialogButtons1);
     connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

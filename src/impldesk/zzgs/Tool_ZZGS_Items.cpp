@@ -8,6 +8,7 @@
 #include "framework/WindowFont.h"
 #include "qnPubUtils.h"
 #include "widgets/ActionList.h"
+#include "widgets/NoDefaultButton.h"
 #include "widgets/PopupMenu.h"
 #include "widgets/WholeText.h"
 
@@ -128,6 +129,7 @@ TZZGSItemsForm::TZZGSItemsForm(QWidget *parent) : QDialog(parent), ui(new Ui::TZ
     RzDialogButtons1->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     RzDialogButtons1->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     RzDialogButtons1->button(QDialogButtonBox::Cancel)->setAutoDefault(false);
+    keepWithoutDefaultButton(RzDialogButtons1);
     connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

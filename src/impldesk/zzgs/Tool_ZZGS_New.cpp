@@ -2,6 +2,7 @@
 #include "ui_Tool_ZZGS_New.h"
 
 #include "qnPubUtils.h"
+#include "widgets/NoDefaultButton.h"
 
 #include <qnfa/Dllinterface.h>
 #include <qnfa/Qnxmloperate.h>
@@ -56,6 +57,7 @@ TZZGSAddForm::TZZGSAddForm(QWidget *parent) : TBaseDialogForm(parent), ui(new Ui
             "QPushButton { background: #F4F4F0; border: 1px solid #003C74; padding: 3px 12px; }"
             "QPushButton:hover { background: #FFFFFF; }"));
     }
+    keepWithoutDefaultButton(RzDialogButtons1);
     connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The base dialog's footer is hidden; its OK, used by automation, is the dialog's OK.

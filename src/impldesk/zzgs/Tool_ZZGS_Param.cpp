@@ -3,6 +3,7 @@
 
 #include "framework/ServiceAnswer.h"
 #include "qnPubUtils.h"
+#include "widgets/NoDefaultButton.h"
 
 #include <qnfa/Dllinterface.h>
 #include <qnlib/HostHooks.h>
@@ -58,6 +59,7 @@ TZZGSQueryForm::TZZGSQueryForm(QWidget *parent) : TBaseDialogForm(parent), ui(ne
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    keepWithoutDefaultButton(RzDialogButtons1);
     connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &TZZGSQueryForm::RzDialogButtons1ClickOk);
     connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // The base dialog's footer is hidden; its OK, used by automation, is the dialog's OK.

@@ -5,11 +5,16 @@
 #include "framework/Base_ListFrame.h"
 #include "widgets/ActionList.h"
 #include "zzgs/Tool_ZZGS_Items.h"
+#include "zzgs/Tool_ZZGS_Param.h"
 
 #include "data/DataSet.h"
 
+#include "data/Recordset.h"
+
 #include <QApplication>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -134,5 +139,34 @@ TEST_F(ZzgsEditorKeys, InsDelAndEnterInTheEntriesListRunItsCommands)
     for (int i = before; i < host.calls().size(); ++i)
         asked << host.calls().at(i).service;
     EXPECT_TRUE(asked.contains(QStringLiteral("Market_List_Enum2"))) << "the picker loads its markets";
+    form->hide();
+}
+
+// OK is not the default button of the editor or of its query dialog: Enter in a field stays in the
+// field, although the button bar makes its OK the default every time it is shown.
+TEST_F(ZzgsEditorKeys, EnterInAFieldClosesNeitherTheEditorNorTheQueryDialog)
+{
+    auto form = openShown();
+    form->Edt_ZZGS_Note->setFocus();
+    QTest::keyClick(form->Edt_ZZGS_Note, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible()) << "Enter in the description";
+    EXPECT_NE(form->result(), int(QDialog::Accepted));
+    EXPECT_TRUE(host.envelopes().isEmpty()) << "nothing saved";
+
+    FreeZZGSQueryForm();
+    host.reply(QStringLiteral("Account_List"), 0,
+               testsupport::xmlFor(
+                   {testsupport::field("L_ID", qnfa::DataType::Integer), testsupport::field("VC_NAME")},
+                   {{1, QStringLiteral("华夏成长")}}));
+    modal.then([](QDialog &d) {
+        auto *year = d.findChild<QSpinBox *>(QStringLiteral("qt_calendar_yearedit"));
+        EXPECT_TRUE(year);
+        if (year) QTest::keyClick(year, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible()) << "Enter in the calendar's year";
+        return testsupport::ModalScript::clickCancel(d);
+    });
+    QString book, date;
+    EXPECT_FALSE(GetZZGSQueryParam(book, date));
+    FreeZZGSQueryForm();
     form->hide();
 }
