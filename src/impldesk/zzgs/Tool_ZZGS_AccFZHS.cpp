@@ -4,6 +4,7 @@
 #include "Tool_ZZGS_Items_p.h"
 #include "framework/Base_DlgForm.h"
 #include "widgets/DBGridEh.h"
+#include "widgets/NoDefaultButton.h"
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -16,6 +17,7 @@
 
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 using namespace zzgsitems;
 
@@ -99,6 +101,7 @@ TZZGSAccFZHSForm::TZZGSAccFZHSForm(QWidget *parent) : QDialog(parent), ui(new Ui
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    keepWithoutDefaultButton(RzDialogButtons1);
     connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
     resize(497, 439);
@@ -107,6 +110,16 @@ TZZGSAccFZHSForm::TZZGSAccFZHSForm(QWidget *parent) : QDialog(parent), ui(new Ui
 TZZGSAccFZHSForm::~TZZGSAccFZHSForm()
 {
     delete ui;
+}
+
+void TZZGSAccFZHSForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    // Centred on the host's main window, as the other dialogs of the editor (the window it belongs
+    // to is the hidden application object, which gives the window system no place for it).
+    QWidget *main = qnlib::Application::instance() ? qnlib::Application::instance()->mainWindow() : nullptr;
+    if (main && main->isVisible()) move(main->geometry().center() - rect().center());
 }
 
 bool TZZGSAccFZHSForm::ExtendItemsXml(QString &xml)

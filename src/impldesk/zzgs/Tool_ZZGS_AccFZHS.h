@@ -43,6 +43,9 @@ public:
     // has no field list to extend (nothing is changed then).
     static bool ExtendItemsXml(QString &xml);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     Ui::TZZGSAccFZHSForm *ui;
 };

@@ -310,3 +310,20 @@ TEST_F(ZzgsAccFzhs, AConditionIsChosenByNameFromTheDropDownAndStoredAsItsId)
 }
 
 } // namespace
+
+// The picker belongs to the hidden application object, which gives the window system no place for
+// it: it opens centred on the host's main window, as the editor's other dialogs do.
+TEST_F(ZzgsAccFzhs, OpensCentredOnTheMainWindow)
+{
+    QWidget main;
+    main.setGeometry(100, 100, 900, 700);
+    main.show();
+    qnlib::Application::instance()->setMainWindow(&main);
+    script(2);
+    modal.then([&main](QDialog &d) {
+        EXPECT_LE((d.frameGeometry().center() - main.frameGeometry().center()).manhattanLength(), 8);
+        return ModalScript::clickCancel(d);
+    });
+    EXPECT_FALSE(EditZZGSAccFZHS(7, 3, 2, QStringLiteral("VC_DEPARTMENT")));
+    qnlib::Application::instance()->setMainWindow(nullptr);
+}
