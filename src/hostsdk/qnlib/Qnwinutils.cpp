@@ -12,6 +12,10 @@ namespace qnlib {
 QWidget *msgBoxParent()
 {
     if (QWidget *active = QApplication::activeWindow()) return active;
+    // Right after a dialog closes the window system has not yet activated the window below it: the
+    // box belongs on the modal window still open, not on the main window (which it would raise
+    // over that window).
+    if (QWidget *modal = QApplication::activeModalWidget()) return modal;
     if (Application *app = Application::instance()) return app->mainWindow();
     return nullptr;
 }

@@ -5,6 +5,8 @@
 #include <qnlib/HostHooks.h>
 #include <qnlib/Qnwinutils.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -90,6 +92,20 @@ TEST(MsgBox, RealBoxRunsThroughShowModal)
     EXPECT_EQ(script.shown(), QStringList({"qnMsgBox", "qnMsgBox"}));
     EXPECT_EQ(script.remaining(), 0);
     testsupport::restoreMsgBoxHandler();
+}
+
+// Right after a dialog closed no window is active yet; a box then belongs on the modal window still
+// open (the formula editor under its picker), not on the host's main window.
+TEST(MsgBox, WithoutAnActiveWindowTheBoxBelongsToTheOpenModalWindow)
+{
+    QDialog editor;
+    editor.setModal(true);
+    editor.show();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(msgBoxParent(), &editor);
+    editor.hide();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_NE(msgBoxParent(), &editor) << "no modal window left";
 }
 
 TEST(MsgBox, UnansweredBoxFailsTheTest)
