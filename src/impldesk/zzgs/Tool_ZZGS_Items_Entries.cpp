@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSet>
 #include <QTimer>
@@ -71,6 +72,14 @@ void TZZGSItemsForm::setupItemsList()
     QObject::disconnect(grid, &DBGridEh::gridDblClick, nullptr, nullptr);
     connect(grid, &DBGridEh::gridDblClick, this, [this](const QPoint &) { Act_Item_EditExecute(); });
     routeListKeys(grid, this, Act_Item_Add, Act_Item_Del, [this] { Act_Item_EditExecute(); });
+    // Ctrl+Up and Ctrl+Down are the move commands; where those are disabled (the first or last entry
+    // of a voucher, a header row) the key does nothing, instead of moving the cursor without the
+    // selection (onto a header row, where it cannot be seen).
+    connect(grid, &DBGridEh::gridKeyDown, this, [](QKeyEvent *event, bool &handled) {
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+            (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down))
+            handled = true;
+    });
 
     grid->setOnGetCellParams([this](DBGridColumnEh *column, QFont &font, QColor &fontColor,
                                     QColor &background, GridDrawState state) {

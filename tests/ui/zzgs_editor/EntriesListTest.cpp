@@ -214,6 +214,7 @@ TEST_F(ZzgsEntriesList, CtrlDownAndCtrlUpMoveWithinTheVoucherOnly)
     ds->setRecNo(2); // hh 1: first of voucher 1
     QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_ZZGS_SetIndex")).isEmpty()) << "first entry stays";
+    EXPECT_EQ(ds->recNo(), 2) << "and so does the cursor";
     ds->setRecNo(2);
     QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
     ASSERT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_SetIndex")).size(), 1);
@@ -224,6 +225,7 @@ TEST_F(ZzgsEntriesList, CtrlDownAndCtrlUpMoveWithinTheVoucherOnly)
     QTest::keyClick(grid, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(host.callsTo(QStringLiteral("Account_QN_ZZGS_SetIndex")).size(), 1);
+    EXPECT_EQ(ds->recNo(), 5) << "the cursor stays on the entry";
     form->hide();
 }
 
