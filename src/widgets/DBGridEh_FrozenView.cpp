@@ -14,7 +14,9 @@ DBGridFrozenView::DBGridFrozenView(DBGridEh *grid) : QTableView(grid), m_grid(gr
 {
     setModel(grid->model());
     setSelectionModel(grid->selectionModel());
-    setItemDelegate(grid->itemDelegate());
+    // A delegate of its own: a view may not share one, since every view sharing it answers the
+    // delegate's commitData and closeEditor, also for editors of the other view.
+    setItemDelegate(new DBGridDelegate(grid));
     setHorizontalHeader(new DBGridHeader(grid, this));
     verticalHeader()->hide();
     setFocusPolicy(Qt::NoFocus);

@@ -5,6 +5,8 @@
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -161,5 +163,44 @@ TEST_F(FrozenKeys, FromAnyScrollOffsetTheNextMoveShowsTheCell)
             expectCurrentFullyVisible(std::string(name) + " from scroll offset " + std::to_string(offset));
         }
     }
+}
+
+// Qt warns when a view gets commitData or closeEditor for an editor that is not its own, which
+// happens when two views share one delegate; every such warning is collected here.
+QStringList g_foreignEditorWarnings;
+QtMessageHandler g_previousHandler = nullptr;
+void collectForeignEditorWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("editor that does not belong to this view")))
+        g_foreignEditorWarnings << message;
+    if (g_previousHandler) g_previousHandler(type, context, message);
+}
+
+TEST_F(FrozenKeys, EditingAFrozenOrAScrollingCellCommitsAndClosesCleanly)
+{
+    g_foreignEditorWarnings.clear();
+    g_previousHandler = qInstallMessageHandler(collectForeignEditorWarnings);
+    const struct
+    {
+        int column;
+        const char *where;
+    } cases[] = {{0, "frozen"}, {1, "frozen"}, {3, "scrolling"}, {kColumns - 1, "scrolling"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.where) + " column " + std::to_string(c.column));
+        grid.setCurrentIndex(grid.model()->index(4, c.column));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        QPointer<QWidget> editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != &grid) << "no editor opened";
+        EXPECT_TRUE(editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("edited%1").arg(c.column));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate commits and closes in a queued call
+        EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor is still open";
+        EXPECT_EQ(ds.value(5, c.column).toString(), QStringLiteral("edited%1").arg(c.column));
+        EXPECT_TRUE(grid.hasFocus()) << "the focus went back to the grid";
+    }
+    qInstallMessageHandler(g_previousHandler);
+    EXPECT_TRUE(g_foreignEditorWarnings.isEmpty()) << qPrintable(g_foreignEditorWarnings.join(u'\n'));
 }
 } // namespace
