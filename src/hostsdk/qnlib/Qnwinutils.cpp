@@ -24,6 +24,10 @@ QMessageBox *createMsgBox(const QString &text, const QString &caption, int flags
 {
     auto *box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("qnMsgBox"));
+    // A title bar with a close button only: without the customise hint the window system adds its
+    // usual minimise and maximise buttons.
+    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     box->setWindowTitle(caption);
     box->setTextFormat(Qt::PlainText); // host error texts may hold XML
     box->setText(text);

@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include "support/QtPrinters.h"
 
@@ -52,5 +53,30 @@ TEST(MsgBoxButtons, ChineseTextsDefaultsAndAnswers)
                 if (b->text() == c.texts.at(i)) b->click();
             EXPECT_EQ(msgBoxAnswer(*again), c.answers.at(i)) << qPrintable(c.texts.at(i));
         }
+    }
+}
+
+// A message box's title bar holds a close button only, whatever the buttons inside.
+TEST(MsgBoxButtons, TitleBarHasACloseButtonOnly)
+{
+    const int flagSets[] = {MB_OK | MB_ICONEXCLAMATION, MB_OK | MB_ICONSTOP, MB_OK | MB_ICONINFORMATION,
+                            MB_OKCANCEL | MB_ICONQUESTION, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2};
+    for (const int flags : flagSets) {
+        SCOPED_TRACE(flags);
+        std::unique_ptr<QMessageBox> box(createMsgBox(QStringLiteral("正文"), QStringLiteral("标题"), flags));
+        const Qt::WindowFlags f = box->windowFlags();
+        EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+        // Without the customise hint the window system decorates the frame as it likes, minimise
+        // and maximise buttons included.
+        EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(f & Qt::WindowTitleHint);
+        EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+        EXPECT_FALSE(f & Qt::WindowContextHelpButtonHint);
+        box->show();
+        EXPECT_EQ(box->windowFlags(), f) << "showing it keeps the flags";
+        EXPECT_FALSE(box->windowHandle()->flags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(box->windowHandle()->flags() & Qt::CustomizeWindowHint);
     }
 }
