@@ -8,6 +8,7 @@
 #include <qnlib/Application.h>
 #include <qnlib/Qnobjutils.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -247,8 +248,32 @@ void TBaseDialogForm::showEvent(QShowEvent *event)
         // The dialog opens in its first field; a show handler may put the focus elsewhere.
         focusFirstControl();
         FormShow();
+        // No dialog-wide default: a button that is the default, or becomes it with the focus
+        // (auto default), would also take Enter pressed in a field. QDialog makes the first auto
+        // default button the default right after the show unless none is left.
+        for (QPushButton *b : findChildren<QPushButton *>()) {
+            if (b->window() != this) continue;
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
     }
     QDialog::showEvent(event);
+}
+
+void TBaseDialogForm::keyPressEvent(QKeyEvent *event)
+{
+    // A button without a default role leaves Enter to its parents: the focused one presses here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        auto *button = qobject_cast<QAbstractButton *>(focusWidget());
+        if (button && !button->isCheckable() && button->window() == this && button->isEnabled()
+            && button->isVisible()) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TBaseDialogForm::eventFilter(QObject *watched, QEvent *event)

@@ -21,6 +21,8 @@ class TBaseDialogForm;
 // has not run by its first show runs it then. FormShow runs at every show; an override calls the
 // base first. BBtnOK has no result of its own: a descendant connects its click (or accepts);
 // BBtnCancel and Esc reject the dialog (QDialog::Rejected, the Cancel result).
+// No button is the dialog's default: Enter in a field never presses OK. A button presses on Enter
+// (and Space) only while it holds the focus.
 class TBaseDialogForm : public QDialog
 {
     Q_OBJECT
@@ -69,6 +71,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter on a focused button presses it (Space does so by itself).
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void centreOnMainWindow();
     // Gives the focus to the first control of the tab order that can take it.

@@ -359,7 +359,9 @@ bool TKMSXEditForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         auto *w = watched->isWidgetType() ? static_cast<QWidget *>(watched) : nullptr;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w && w->window() == this) {
+        // Enter on a focused button presses it (the base dialog) and stays there.
+        const bool onButton = qobject_cast<QAbstractButton *>(w) && !static_cast<QAbstractButton *>(w)->isCheckable();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && w && w->window() == this && !onButton) {
             // A key the field does not use travels on to its parents: act on its first stop only.
             const bool sameKey = m_enterEvent == event && m_enterTarget && w->isAncestorOf(m_enterTarget);
             if (!sameKey) {

@@ -137,3 +137,55 @@ TEST(BaseDialogForm, FirstShowRunsTheCreationHandlerOnceAndCentresOnTheMainWindo
     }
     qnlib::Application::instance()->setMainWindow(nullptr);
 }
+
+// Enter and Space press the focused button, as on Windows; Enter in a field presses nothing, even
+// after a button held the focus (a button that held the focus must not stay the default).
+TEST(BaseDialogForm, EnterAndSpacePressTheFocusedButtonOnly)
+{
+    enum Target { Ok, Cancel, Field, FieldAfterOk, FieldAfterCancel };
+    const struct
+    {
+        const char *name;
+        Target target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int okClicks;
+        bool closed;
+    } cases[] = {
+        {"Enter on OK", Ok, Qt::Key_Return, Qt::NoModifier, 1, false},
+        {"keypad Enter on OK", Ok, Qt::Key_Enter, Qt::KeypadModifier, 1, false},
+        {"Space on OK", Ok, Qt::Key_Space, Qt::NoModifier, 1, false},
+        {"Enter on Cancel", Cancel, Qt::Key_Return, Qt::NoModifier, 0, true},
+        {"Space on Cancel", Cancel, Qt::Key_Space, Qt::NoModifier, 0, true},
+        {"Enter in a field", Field, Qt::Key_Return, Qt::NoModifier, 0, false},
+        {"Enter in a field after OK had the focus", FieldAfterOk, Qt::Key_Return, Qt::NoModifier, 0, false},
+        {"Enter in a field after Cancel had the focus", FieldAfterCancel, Qt::Key_Return, Qt::NoModifier, 0,
+         false},
+        {"Shift+Enter on Cancel", Cancel, Qt::Key_Return, Qt::ShiftModifier, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBaseDialogForm dlg;
+        auto *field = new QLineEdit(dlg.PanelClient);
+        field->setGeometry(10, 10, 120, 20);
+        int okClicks = 0;
+        QObject::connect(dlg.BBtnOK, &QPushButton::clicked, [&okClicks] { ++okClicks; });
+        dlg.show();
+        dlg.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget *target = c.target == Ok ? static_cast<QWidget *>(dlg.BBtnOK)
+                          : c.target == Cancel ? static_cast<QWidget *>(dlg.BBtnCancel)
+                                               : field;
+        if (c.target == FieldAfterOk) dlg.BBtnOK->setFocus(Qt::TabFocusReason);
+        if (c.target == FieldAfterCancel) dlg.BBtnCancel->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        target->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QTest::keyClick(target, c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(okClicks, c.okClicks);
+        EXPECT_EQ(!dlg.isVisible(), c.closed);
+        if (c.closed) EXPECT_EQ(dlg.result(), int(QDialog::Rejected));
+        if (!c.closed) EXPECT_EQ(QApplication::focusWidget(), target) << "the focus stays";
+    }
+}

@@ -358,6 +358,50 @@ TEST_F(KmsxEditor, EnterMovesOnAndEmptyCodesBecomeZero)
     EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_InsertRecord")).isEmpty());
 }
 
+// Enter on a focused button presses it and does not move on as Enter in a field does.
+TEST_F(KmsxEditor, EnterOnAFocusedButtonPressesIt)
+{
+    const struct
+    {
+        const char *name;
+        bool view;       // opened to view: 关闭 only
+        bool onOk;       // Enter on 确定, else on 取消 / 关闭
+        bool closes;
+    } cases[] = {
+        {"关闭 in view mode", true, false, true},
+        {"取消 in new mode", false, false, true},
+        {"确定 in new mode with an empty code", false, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.view)
+            queueEditorCreate(host, accountXml({storedRow()}));
+        else
+            queueEditorCreate(host);
+        const int boxesBefore = boxes.count();
+        QVariant node;
+        run([&] { return c.view ? ViewKMSX(QStringLiteral("110201"), 9999) : AddKMSX(node, 9999); },
+            [&](QDialog &d) {
+                TKMSXEditForm &f = form(d);
+                d.activateWindow();
+                QPushButton *button = c.onOk ? f.BBtnOK : f.BBtnCancel;
+                button->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(button, &enter);
+                QApplication::processEvents();
+                EXPECT_EQ(!d.isVisible(), c.closes);
+                if (c.onOk) {
+                    EXPECT_EQ(boxes.count(), boxesBefore + 1) << "OK checked the empty code";
+                    EXPECT_NE(f.focusWidget(), f.BBtnCancel) << "Enter did not move on to 取消";
+                }
+                if (d.isVisible()) return ModalScript::clickCancel(d);
+                return d.result();
+            });
+        EXPECT_TRUE(host.callsTo(QStringLiteral("Account_QN_InsertRecord")).isEmpty());
+    }
+}
+
 TEST_F(KmsxEditor, TabAndEnterGoThroughTheFieldsInReadingOrderAndReachTheButtonsLast)
 {
     // The dialog is taller than the base dialog's own layout: its order must come from where the
