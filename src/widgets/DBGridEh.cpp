@@ -722,6 +722,8 @@ bool DBGridEh::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 {
     DBGridColumnEh *c = column(index.column());
     if (m_readOnly || !c || c->readOnly() || c->checkBox() || c->fieldIndex() < 0) return false;
+    // A frozen cell is edited in the frozen part, which lies over this view's cells there.
+    if (index.column() < m_frozenCols && m_frozen->isVisible()) return m_frozen->editCell(index, trigger, event);
     return QTableView::edit(index, trigger, event);
 }
 

@@ -25,7 +25,9 @@ DBGridFrozenView::DBGridFrozenView(DBGridEh *grid) : QTableView(grid), m_grid(gr
     setVerticalScrollMode(grid->verticalScrollMode());
     setSelectionBehavior(grid->selectionBehavior());
     setSelectionMode(grid->selectionMode());
-    setEditTriggers(NoEditTriggers);
+    // The keys reach the grid, which has the focus, and it hands the frozen cells' editing here;
+    // this view opens no editor on a click of its own.
+    setEditTriggers(EditKeyPressed | AnyKeyPressed);
     setFrameShape(QFrame::NoFrame);
     setWordWrap(false);
     setCornerButtonEnabled(false);
@@ -41,6 +43,27 @@ int DBGridFrozenView::frozenWidth() const
     for (int i = 0; i < n; ++i)
         if (!isColumnHidden(i)) w += columnWidth(i);
     return w;
+}
+
+bool DBGridFrozenView::editCell(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    return QTableView::edit(index, trigger, event);
+}
+
+// The focus goes back to the grid, and Tab or Shift+Tab moves on through the grid's columns, as
+// from any other cell's editor.
+void DBGridFrozenView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool hadFocus = editor && editor->hasFocus();
+    const bool moveOn = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, moveOn ? QAbstractItemDelegate::NoHint : hint);
+    if (hadFocus) m_grid->setFocus(Qt::OtherFocusReason);
+    if (!moveOn) return;
+    const QModelIndex next = m_grid->moveCursor(
+        hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!next.isValid()) return;
+    m_grid->setCurrentIndex(next);
+    if (next.flags() & Qt::ItemIsEditable) m_grid->edit(next, AllEditTriggers, nullptr);
 }
 
 void DBGridFrozenView::mousePressEvent(QMouseEvent *event)

@@ -12,12 +12,16 @@ class DBGridFrozenView : public QTableView
 public:
     explicit DBGridFrozenView(DBGridEh *grid);
     int frozenWidth() const;
+    // Opens the editor of a frozen cell here, over the cell the user sees; the grid has already
+    // decided that the cell may be edited.
+    bool editCell(const QModelIndex &index, EditTrigger trigger, QEvent *event);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     DBGridEh *m_grid;
