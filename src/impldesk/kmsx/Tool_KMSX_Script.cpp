@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace kmsx {
 namespace {
@@ -277,11 +278,53 @@ bool isScriptBookId(const QString &bookId)
     return ok && bookId == bookId.trimmed() && !bookId.startsWith(QLatin1Char('+'));
 }
 
+int firstRowWithNulText(const qnfa::Recordset &rs)
+{
+    if (!rs.isValid()) return -1;
+    const int rows = rs.rowCount();
+    constexpr int Block = 256;
+    std::vector<QStringView> views(static_cast<size_t>(Block));
+    int found = -1;
+    for (const ScriptColumn &c : scriptColumns()) {
+        const int field = rs.fieldIndex(QLatin1String(c.name));
+        // Integer cells are written as digits; every other storage goes through its text.
+        if (field < 0 || rs.field(field).isInteger()) continue;
+        const bool direct = rs.field(field).isText() || rs.field(field).isDecimal();
+        const int end = found < 0 ? rows : found; // only an earlier row can change the answer
+        for (int first = 0; first < end; first += Block) {
+            const int n = std::min(Block, end - first);
+            int hit = -1;
+            if (direct && rs.textViews(field, first, n, views.data())) {
+                for (int r = 0; r < n && hit < 0; ++r)
+                    if (views[size_t(r)].contains(QChar(0))) hit = first + r;
+            } else {
+                for (int r = 0; r < n && hit < 0; ++r)
+                    if (rs.text(first + r, field).contains(QChar(0))) hit = first + r;
+            }
+            if (hit >= 0) {
+                found = hit;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs,
                      QString *error)
 {
     if (!isScriptBookId(bookId)) {
         if (error) *error = QStringLiteral("账套编号“%1”不是整数").arg(bookId);
+        return false;
+    }
+    // SQL tools read a script's statements as C strings: a U+0000 inside a quoted text would end
+    // the script there, after its delete has run. Such a book is refused before the file is touched.
+    if (const int row = firstRowWithNulText(rs); row >= 0) {
+        const int codeField = rs.fieldIndex(QStringLiteral("VC_CODE"));
+        const QString code = codeField >= 0 ? rs.text(row, codeField) : QString();
+        if (error)
+            *error = QStringLiteral("科目“%1”的文字含有空字符 (U+0000)，SQL 脚本无法写出它，未导出。")
+                         .arg(QString(code).replace(QChar(0), QStringLiteral("\\0")));
         return false;
     }
     QFile file(fileName);

@@ -109,9 +109,13 @@ QByteArray buildScript(const QString &bookId, const qnfa::Recordset &rs);
 // True for a book id that may stand bare in the script: a whole number.
 bool isScriptBookId(const QString &bookId);
 
+// The first row (-1 for none) whose text written into the script holds U+0000.
+int firstRowWithNulText(const qnfa::Recordset &rs);
+
 // Creates (or empties) the file and writes the script into it as it is built. On failure returns
 // false with the system's reason in *error; what was written before stays in the file. A book id
-// that is no whole number is refused before the file is touched.
+// that is no whole number, or a text holding U+0000 (which SQL tools take for the script's end), is
+// refused before the file is touched, naming the row's account code.
 bool writeScriptFile(const QString &fileName, const QString &bookId, const qnfa::Recordset &rs,
                      QString *error = nullptr);
 

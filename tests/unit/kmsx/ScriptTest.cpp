@@ -189,3 +189,44 @@ TEST(KmsxScript, BulkEncoderGivesTheCodecsBytesForEveryCharacter)
         }
     }
 }
+
+TEST(KmsxScript, TextHoldingNulCharacterIsRefusedNamingTheAccountAndLeavesTheFile)
+{
+    // SQL tools read a statement as a C string: a raw U+0000 would cut the script after its delete.
+    struct Case
+    {
+        const char *column;
+        QString value;
+    };
+    const QString nul(QChar(0));
+    const Case cases[] = {
+        {"VC_NAME_QN", QStringLiteral("交易性") + nul + QStringLiteral("金融资产")},
+        {"VC_FZHS", nul},
+        {"VC_CBDYGZSDS", QStringLiteral("x") + nul},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("1_taccount_qn.sql"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old contents");
+        }
+        QList<QVariantList> rows;
+        for (int i = 0; i < 300; ++i)
+            rows << accountRow({{"VC_CODE", QString::number(10000 + i)}});
+        rows[270] = accountRow({{"VC_CODE", QStringLiteral("1102")}, {c.column, c.value}});
+        const qnfa::Recordset rs = accountRecordset(rows);
+        EXPECT_EQ(kmsx::firstRowWithNulText(rs), 270);
+        QString error;
+        EXPECT_FALSE(kmsx::writeScriptFile(path, QStringLiteral("1"), rs, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("“1102”"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("U+0000"))) << error.toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("old contents"));
+    }
+    EXPECT_EQ(kmsx::firstRowWithNulText(accountRecordset({accountRow()})), -1);
+    EXPECT_EQ(kmsx::firstRowWithNulText(qnfa::Recordset()), -1);
+}
