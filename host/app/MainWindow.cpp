@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 #include "PluginLoader.h"
+#include "ToolWindowPlacement.h"
 #include <qnlib/ToolNavPanel.h>
 #include "ui_MainWindow.h"
 
@@ -84,6 +85,8 @@ QWidget *MainWindow::openTool(const QString &toolName)
         // Inside the frame the window leaves its navigation panel to the host.
         if (IToolNavPanel *nav = qnlib::toolNavPanel(w)) nav->RefreshNavPanel();
     } else {
+        // Left alone, the window manager puts the window anywhere, even partly off the screen.
+        placeToolWindow(w, this);
         w->show();
         w->raise();
         w->activateWindow();
