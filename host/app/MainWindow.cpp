@@ -20,7 +20,10 @@ MainWindow::MainWindow(PluginLoader &plugin, const QString &databasePath, QWidge
     : QMainWindow(parent), ui(new Ui::MainWindow), m_plugin(plugin)
 {
     ui->setupUi(this);
-    const QString dbShown = QDir::toNativeSeparators(QFileInfo(databasePath).absoluteFilePath());
+    // A shared database is shown by its URI (without a password); a file by its full path.
+    const QString dbShown = databasePath.contains(QLatin1String("://"))
+                                ? databasePath
+                                : QDir::toNativeSeparators(QFileInfo(databasePath).absoluteFilePath());
     setWindowTitle(QStringLiteral("ImplDesk 参考宿主 - %1").arg(dbShown));
     ui->toolBar->setIconSize(QSize(32, 32));
     ui->acZZGS->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));

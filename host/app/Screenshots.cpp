@@ -63,7 +63,7 @@ ScreenshotRegistration mdiStep("implhost_mdi", 90, [](ScreenshotContext &ctx, QS
 } // namespace
 
 ScreenshotContext::ScreenshotContext(const QString &directory, PluginLoader &plugin,
-                                     SqliteServiceProvider &provider, QWidget *mainWindow)
+                                     HostServiceProvider &provider, QWidget *mainWindow)
     : m_directory(directory), m_plugin(plugin), m_provider(provider), m_mainWindow(mainWindow)
 {}
 

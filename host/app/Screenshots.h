@@ -11,14 +11,14 @@ class QWidget;
 namespace implhost {
 
 class PluginLoader;
-class SqliteServiceProvider;
+class HostServiceProvider;
 
 // What a screenshot step can do: open tool windows on the demo data, grab windows, and grab the
 // modal dialog that an action shows.
 class ScreenshotContext
 {
 public:
-    ScreenshotContext(const QString &directory, PluginLoader &plugin, SqliteServiceProvider &provider,
+    ScreenshotContext(const QString &directory, PluginLoader &plugin, HostServiceProvider &provider,
                       QWidget *mainWindow);
     ~ScreenshotContext();
 
@@ -35,13 +35,13 @@ public:
 
     QString directory() const { return m_directory; }
     QStringList written() const { return m_written; }
-    SqliteServiceProvider &provider() { return m_provider; }
+    HostServiceProvider &provider() { return m_provider; }
     QWidget *mainWindow() const { return m_mainWindow; }
 
 private:
     QString m_directory;
     PluginLoader &m_plugin;
-    SqliteServiceProvider &m_provider;
+    HostServiceProvider &m_provider;
     QWidget *m_mainWindow;
     QList<QPointer<QWidget>> m_opened;
     QStringList m_written;

@@ -8,7 +8,7 @@
 #include "QtTranslations.h"
 #include "Screenshots.h"
 
-#include <SqliteServiceProvider.h>
+#include <HostServiceProvider.h>
 #include <qnCommon.h>
 #include <qnSkin.h>
 #include <qnfa/Dllinterface.h>
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
     implhost::ensureSysInfoDefaults(sysInfo);
     qnCommonSetConfigFile(sysInfo);
 
-    implhost::SqliteServiceProvider provider;
+    implhost::HostServiceProvider provider;
     if (!provider.open(opts.database, opts.demoData, &message)) return fail(opts, message);
     if (!opts.trace.isEmpty() && !provider.setTrace(opts.trace, &message)) return fail(opts, message);
     qnfa::setServiceProvider(&provider);

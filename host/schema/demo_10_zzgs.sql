@@ -2,11 +2,11 @@
 -- The formulas read the trade flow tjyls below; "vvztbh" and "vvcmake" are replaced by the book and
 -- the date (yyyymmdd) before a formula is run, ":VC_ZQDM" and the like by a row of the main SQL.
 
-INSERT OR IGNORE INTO tdictionary (vc_class, vc_code, vc_name, l_order) VALUES
+INSERT INTO tdictionary (vc_class, vc_code, vc_name, l_order) VALUES
     ('凭证分类', '5', '估值凭证', 5),
     ('凭证分类', '6', '计提凭证', 6),
     ('凭证分类', '7', '清算凭证', 7),
-    ('凭证分类', '99', '其他凭证', 99);
+    ('凭证分类', '99', '其他凭证', 99) ON CONFLICT DO NOTHING;
 
 -- Trade flow the demo formulas read (a business table of the host).
 CREATE TABLE tjyls (
@@ -19,11 +19,11 @@ CREATE TABLE tjyls (
     l_sclb  INTEGER NOT NULL,  -- market (交易市场)
     l_zqlb  INTEGER NOT NULL,  -- security kind
     l_cjsl  INTEGER NOT NULL DEFAULT 0,
-    en_cjje REAL    NOT NULL DEFAULT 0,
-    en_yj   REAL    NOT NULL DEFAULT 0,
-    en_yhs  REAL    NOT NULL DEFAULT 0,
-    en_ghf  REAL    NOT NULL DEFAULT 0,
-    en_qsje REAL    NOT NULL DEFAULT 0,
+    en_cjje DOUBLE PRECISION NOT NULL DEFAULT 0,
+    en_yj   DOUBLE PRECISION NOT NULL DEFAULT 0,
+    en_yhs  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    en_ghf  DOUBLE PRECISION NOT NULL DEFAULT 0,
+    en_qsje DOUBLE PRECISION NOT NULL DEFAULT 0,
     vc_xwh  TEXT    NOT NULL DEFAULT '',  -- trading seat
     PRIMARY KEY (l_ztbh, d_ywrq, l_lsh)
 );

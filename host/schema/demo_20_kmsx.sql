@@ -2,21 +2,24 @@
 -- into the other demo books, and a pension-product book set up from template 9986.
 -- Generated once from a short table of the chart; every row is plain data.
 
-INSERT OR IGNORE INTO tbook (l_ztbh, vc_name, l_ztmb) VALUES (9999, '基金模板账套', NULL);
-INSERT OR IGNORE INTO tbook (l_ztbh, vc_name, l_ztmb) VALUES (4, '长江养老金稳健配置产品', 9986);
+INSERT INTO tbook (l_ztbh, vc_name, l_ztmb) VALUES (9999, '基金模板账套', NULL) ON CONFLICT DO NOTHING;
+INSERT INTO tbook (l_ztbh, vc_name, l_ztmb) VALUES (4, '长江养老金稳健配置产品', 9986) ON CONFLICT DO NOTHING;
 UPDATE tbook SET l_ztmb = 9986 WHERE l_ztbh = 4;
 
-INSERT OR IGNORE INTO tdictionary (vc_class, vc_code, vc_name, l_order) VALUES
+INSERT INTO tdictionary (vc_class, vc_code, vc_name, l_order) VALUES
     ('交易市场', '6', '中国金融期货交易所', 6),
     ('交易市场', '7', '上海期货交易所', 7),
     ('交易市场', '8', '大连商品交易所', 8),
     ('交易市场', '9', '郑州商品交易所', 9),
     ('结算币种', 'JPY', '日元', 5),
-    ('结算币种', 'GBP', '英镑', 6);
+    ('结算币种', 'GBP', '英镑', 6) ON CONFLICT DO NOTHING;
 
 -- Code levels 4-2-2 for every book.
-INSERT OR IGNORE INTO tleveldefs (l_ztbh, l_level, l_length)
-    SELECT l_ztbh, 1, 4 FROM tbook UNION ALL SELECT l_ztbh, 2, 2 FROM tbook UNION ALL SELECT l_ztbh, 3, 2 FROM tbook;
+INSERT INTO tleveldefs (l_ztbh, l_level, l_length)
+    SELECT x.l_ztbh, x.l_level, x.l_length
+      FROM (SELECT l_ztbh, 1 AS l_level, 4 AS l_length FROM tbook UNION ALL SELECT l_ztbh, 2, 2 FROM tbook
+            UNION ALL SELECT l_ztbh, 3, 2 FROM tbook) x
+     WHERE NOT EXISTS (SELECT 1 FROM tleveldefs t WHERE t.l_ztbh = x.l_ztbh AND t.l_level = x.l_level);
 
 INSERT INTO taccount_qn (VC_CODE, VC_NAME_QN, L_SCLB, L_ZQLB, L_ZQLBMX1, L_ZQLBMX2, L_ZTBH, L_MXBZ, VC_MXFS, L_ZDZJ, VC_CBDYGZ, VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, VC_CBDYGL, VC_YWMS, VC_CBDYZYJ, L_QSSD, L_TZLX, VC_FZHS, VC_CBDYJZZB, VC_CPLXBZW, VC_JDFX, VC_CBDYLXSDS, VC_CBDYGZSDS, L_CCFL) VALUES
     ('1002', '银行存款', 0, 0, 0, 0, 9999, 0, '', 0, '', '0000000000', 'CNY', '', 1, 0, '0', '', '', '000000', '', NULL, 0, '', '', '100000', '10', '', '', 0),

@@ -1,6 +1,5 @@
 #include "KmsxServices_p.h"
 
-#include <QSqlQuery>
 
 // Books and the look-up lists of the account-attribute tool.
 namespace implhost::kmsx {
@@ -58,7 +57,7 @@ void registerLookups(ServiceRegistry &registry)
     registry.add(QStringLiteral("Exchange_List_Enum2"), [](ServiceRequest &req, QVariant &result,
                                                            QString &error) {
         return selectToResult(req.db,
-                              QStringLiteral("SELECT vc_code AS VC_GJBM, vc_name AS VC_NAME FROM tdictionary "
+                              QStringLiteral("SELECT vc_code AS \"VC_GJBM\", vc_name AS \"VC_NAME\" FROM tdictionary "
                                              "WHERE vc_class = ? ORDER BY l_order, vc_code"),
                               {QStringLiteral("结算币种")}, result, error);
     });
@@ -67,7 +66,7 @@ void registerLookups(ServiceRegistry &registry)
     registry.add(QStringLiteral("Check_Ztmb"), [](ServiceRequest &req, QVariant &result, QString &error) {
         qint64 book = 0, type = 0;
         if (!bookAttr(req, "FundID", book, error) || !bookAttr(req, "type", type, error)) return -1;
-        QSqlQuery q(req.db);
+        SqlQuery q(req.db);
         if (!execSql(q, QStringLiteral("SELECT l_ztmb FROM tbook WHERE l_ztbh = ?"), {book}, error))
             return -1;
         if (!q.next()) {

@@ -1,6 +1,5 @@
 #include "KmsxServices_p.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 #include <iterator>
 
@@ -78,7 +77,7 @@ bool writeValues(const ServiceRequest &req, bool update, QVariantList &values, Q
 
 bool rowExists(const ServiceRequest &req, qint64 book, const QString &code, bool &exists, QString &error)
 {
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!execSql(q, QStringLiteral("SELECT COUNT(*) FROM taccount_qn WHERE L_ZTBH = ? AND VC_CODE = ?"),
                  {book, code}, error))
         return false;
@@ -88,7 +87,7 @@ bool rowExists(const ServiceRequest &req, qint64 book, const QString &code, bool
 
 bool bookExists(const ServiceRequest &req, qint64 book, QString &error)
 {
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!execSql(q, QStringLiteral("SELECT 1 FROM tbook WHERE l_ztbh = ?"), {book}, error)) return false;
     if (!q.next()) {
         error = QStringLiteral("账套 %1 不存在").arg(book);
@@ -117,7 +116,7 @@ int insertRecord(ServiceRequest &req, QVariant &, QString &error)
     QStringList marks;
     for (qsizetype i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     const QString sql = QStringLiteral("INSERT INTO taccount_qn (%1) VALUES (%2)")
                             .arg(columns.join(QLatin1String(", ")), marks.join(','));
     return execSql(q, sql, values, error) ? 1 : -1;
@@ -149,7 +148,7 @@ int updateRecord(ServiceRequest &req, QVariant &, QString &error)
     for (const WriteColumn &c : WriteColumns)
         sets << QStringLiteral("%1 = ?").arg(QLatin1String(c.column));
     values << book << oldCode;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     const QString sql = QStringLiteral("UPDATE taccount_qn SET %1 WHERE L_ZTBH = ? AND VC_CODE = ?")
                             .arg(sets.join(QLatin1String(", ")));
     return execSql(q, sql, values, error) ? 1 : -1;
@@ -207,7 +206,7 @@ void registerRecords(ServiceRegistry &registry)
         qint64 book = 0;
         QString code;
         if (!bookAttr(req, "ztbh", book, error) || !requiredAttr(req, "code", code, error)) return -1;
-        QSqlQuery q(req.db);
+        SqlQuery q(req.db);
         if (!execSql(q, QStringLiteral("DELETE FROM taccount_qn WHERE L_ZTBH = ? AND VC_CODE = ?"),
                      {book, code}, error))
             return -1;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "data/Recordset.h"
+#include "Database.h"
+#include "SqlQuery.h"
 
 #include <QHash>
 #include <QList>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,13 +18,16 @@
 // part of the work must be undone alone. Every outside value reaches SQL as a bound parameter.
 namespace implhost {
 
+using db::Database;
+using db::SqlQuery;
+
 struct ServiceRequest
 {
     QString name;         // the service name as the caller sent it
     QString paramText;    // the parameter text as sent
     bool ansi = false;    // which BussinessMethod overload the caller used
     pugi::xml_node param; // root element of paramText; empty when the text is empty
-    QSqlDatabase db;
+    Database db;
 
     // Attribute of the parameter element (exact name first, then ignoring letter case); "" when missing.
     QString attr(const char *name) const;
@@ -56,20 +58,12 @@ private:
     QHash<QString, Entry> m_services; // keyed by the lower-case name
 };
 
-// Rows of an executed query as a recordset.
-// fields empty: one field per column, the type taken from the column's declared SQLite type and
-// checked against the values (a column whose values do not fit its declared type becomes text, so
-// nothing is lost); expression columns take the type of their values.
-// fields given: the recordset has exactly these fields, each filled from the column of the same
-// name (letter case ignored); a field without a column stays null.
-qnfa::Recordset queryToRecordset(QSqlQuery &q, const QList<qnfa::FieldDef> &fields = {});
-QString recordsetXml(const qnfa::Recordset &rs);
-
 // Prepares sql, binds values in order and executes; false with the database's text on failure.
-bool execSql(QSqlQuery &q, const QString &sql, const QVariantList &values, QString &error);
-// Runs a query and puts its rows into result as recordset XML: 0 on success, -1 with error.
-int selectToResult(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QVariant &result,
-                   QString &error, const QList<qnfa::FieldDef> &fields = {});
+bool execSql(SqlQuery &q, const QString &sql, const QVariantList &values, QString &error);
+// Runs a query and puts its rows into result as recordset XML (UTF-8 bytes in a QByteArray):
+// 0 on success, -1 with the database's text.
+int selectToResult(const Database &db, const QString &sql, const QVariantList &values, QVariant &result,
+                   QString &error);
 
 void registerCommonServices(ServiceRegistry &registry); // CommonServices.cpp
 void registerZzgsServices(ServiceRegistry &registry);   // ZzgsServices*.cpp

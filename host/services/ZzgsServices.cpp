@@ -1,14 +1,13 @@
 #include "ZzgsServices_p.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
 
 // Services of the transfer-formula tool: the catalogue, the entries of a formula, voucher
 // conditions and the links of entries.
 namespace implhost {
 namespace zzgs {
 
-bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString &error)
+bool exec(SqlQuery &q, const QString &sql, const QVariantList &values, QString &error)
 {
     if (execSql(q, sql, values, error)) return true;
     const QString db = q.lastError().databaseText().trimmed();
@@ -19,7 +18,7 @@ bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString 
 bool scalar(const ServiceRequest &req, const QString &sql, const QVariantList &values, QVariant &out,
             QString &error)
 {
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     q.setForwardOnly(true);
     if (!exec(q, sql, values, error)) return false;
     out = q.next() ? q.value(0) : QVariant();
@@ -70,7 +69,7 @@ bool requireFormula(const ServiceRequest &req, int book, int formula, QString &e
 bool fzhsKinds(const ServiceRequest &req, int book, QStringList &codes, QString &error)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     q.setForwardOnly(true);
     if (!exec(q, QStringLiteral("SELECT vc_type FROM tfzhs_kind WHERE l_ztbh = ? ORDER BY l_order, vc_type"),
               {book}, error))
@@ -85,7 +84,7 @@ bool fzhsKinds(const ServiceRequest &req, int book, QStringList &codes, QString 
 
 bool dropEmptyVoucherConditions(const ServiceRequest &req, int book, int formula, QString &error)
 {
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     return exec(q,
                 QStringLiteral("DELETE FROM tzdyzzszz_pz WHERE l_ztbh = ? AND l_zbbh = ? AND NOT EXISTS "
                                "(SELECT 1 FROM tzdyzzszzmx m WHERE m.l_ztbh = tzdyzzszz_pz.l_ztbh "

@@ -10,10 +10,11 @@ constexpr int MaxDescription = 100;
 // A book's formula joined with the row that holds its texts: its own row, or the row of the
 // same number in the book l_sqltype names. Everything the editor shows and writes back comes
 // from the text row, so an edit made through any book that shares the texts shows everywhere.
+// %1 is the run order (kept as text on PostgreSQL, where the editor's '' must reach the table).
 const char *const FormulaSelect =
-    "SELECT f.l_ztbh AS L_ZTBH, f.l_bh AS L_BH, t.vc_type AS VC_TYPE, t.vc_sm AS VC_SM, t.vc_sql AS VC_SQL, "
+    "SELECT f.l_ztbh AS \"L_ZTBH\", f.l_bh AS \"L_BH\", t.vc_type AS \"VC_TYPE\", t.vc_sm AS \"VC_SM\", t.vc_sql AS \"VC_SQL\", "
     "t.vc_fclssql AS vc_fclssql, t.vc_data AS vc_data, COALESCE(f.l_sqltype, f.l_ztbh) AS l_sqltype, "
-    "t.vc_name AS vc_name, t.l_xh AS l_xh, t.vc_ywbm AS vc_ywbm, t.vc_pzzd AS vc_pzzd, t.vc_tzzd AS vc_tzzd "
+    "t.vc_name AS vc_name, %1 AS l_xh, t.vc_ywbm AS vc_ywbm, t.vc_pzzd AS vc_pzzd, t.vc_tzzd AS vc_tzzd "
     "FROM tzdyzzszz f JOIN tzdyzzszz t ON t.l_ztbh = COALESCE(f.l_sqltype, f.l_ztbh) AND t.l_bh = f.l_bh "
     "WHERE f.l_ztbh = ? AND (? = 0 OR f.l_bh = ?) AND (? = '0' OR t.vc_type = ?) ORDER BY f.l_bh";
 
@@ -24,7 +25,7 @@ int listBooks(ServiceRequest &req, QVariant &result, QString &error)
     if (!req.intAttr("bxmbxzz", withTemplates, error)) return -1;
     return selectToResult(
         req.db,
-        QStringLiteral("SELECT l_ztbh AS L_ID, vc_name AS VC_NAME FROM tbook b WHERE ? <> 0 OR "
+        QStringLiteral("SELECT l_ztbh AS \"L_ID\", vc_name AS \"VC_NAME\" FROM tbook b WHERE ? <> 0 OR "
                        "NOT EXISTS (SELECT 1 FROM tbook t WHERE t.l_ztmb = b.l_ztbh) ORDER BY l_ztbh"),
         {withTemplates}, result, error);
 }
@@ -36,8 +37,10 @@ int listFormulas(ServiceRequest &req, QVariant &result, QString &error)
     if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error)) return -1;
     QString type = req.attr("Pzlx").trimmed();
     if (type.isEmpty()) type = QStringLiteral("0");
-    return selectToResult(req.db, QLatin1String(FormulaSelect), {book, formula, formula, type, type}, result,
-                          error);
+    const QString sql = QLatin1String(FormulaSelect)
+                            .arg(req.db.dialect() == db::Dialect::PostgreSql ? QLatin1String("CAST(t.l_xh AS INTEGER)")
+                                                                             : QLatin1String("t.l_xh"));
+    return selectToResult(req.db, sql, {book, formula, formula, type, type}, result, error);
 }
 
 bool checkNewFormula(const ServiceRequest &req, int &book, int &formula, QString &type, QString &description,
@@ -90,11 +93,11 @@ int insertFormula(ServiceRequest &req, QVariant &, QString &error)
     QString type;
     QString description;
     if (!checkNewFormula(req, book, formula, type, description, error)) return -1;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!exec(q,
               QStringLiteral(
                   "INSERT INTO tzdyzzszz (l_bh, l_ztbh, vc_sm, vc_name, l_xh, vc_type) VALUES (?, ?, ?, ?, "
-                  "(SELECT COALESCE(MAX(l_xh), 0) + 1 FROM tzdyzzszz WHERE l_ztbh = ?), ?)"),
+                  "(SELECT COALESCE(MAX(CAST(l_xh AS INTEGER)), 0) + 1 FROM tzdyzzszz WHERE l_ztbh = ?), ?)"),
               {formula, book, description, description, book, type}, error))
         return -1;
     return formula;
@@ -110,7 +113,7 @@ int deleteFormula(ServiceRequest &req, QVariant &, QString &error)
     if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error) ||
         !requireFormula(req, book, formula, error))
         return -1;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     const bool ok =
         exec(q,
              QStringLiteral(
@@ -139,7 +142,7 @@ void registerCatalogue(ServiceRegistry &registry)
     registry.add(QStringLiteral("Account_QN_ZZGS_Pzlx"), [](ServiceRequest &req, QVariant &result,
                                                             QString &error) {
         return selectToResult(req.db,
-                              QStringLiteral("SELECT vc_code AS VC_BH, vc_name AS VC_NAME FROM tdictionary "
+                              QStringLiteral("SELECT vc_code AS \"VC_BH\", vc_name AS \"VC_NAME\" FROM tdictionary "
                                              "WHERE vc_class = ? ORDER BY l_order, vc_code"),
                               {VoucherClass}, result, error);
     });

@@ -8,9 +8,9 @@ namespace {
 // Entry columns under the names the editor reads (matched without regard to letter case there).
 const char *const EntryColumns =
     "m.l_hh AS l_hh, m.vc_sm AS vc_sm, m.l_fx AS l_fx, m.l_fxbd AS l_fxbd, m.vc_jegs AS vc_jegs, "
-    "m.vc_zy AS VC_ZY, m.vc_kjkm AS vc_kjkm, m.vc_slgs AS VC_SLGS, m.vc_djgs AS VC_DJGS, "
-    "m.vc_zqnmgs AS VC_zqnmGS, m.vc_wbgs AS vc_wbgs, m.vc_hlgs AS vc_hlgs, m.vc_cjgs AS VC_CJGS, "
-    "m.vc_wbcjgs AS VC_WBCJGS, m.l_fllb AS l_fllb, m.l_pzh AS l_pzh, m.l_ztbh AS l_ztbh, m.l_zbbh AS l_zbbh";
+    "m.vc_zy AS \"VC_ZY\", m.vc_kjkm AS vc_kjkm, m.vc_slgs AS \"VC_SLGS\", m.vc_djgs AS \"VC_DJGS\", "
+    "m.vc_zqnmgs AS \"VC_zqnmGS\", m.vc_wbgs AS vc_wbgs, m.vc_hlgs AS vc_hlgs, m.vc_cjgs AS \"VC_CJGS\", "
+    "m.vc_wbcjgs AS \"VC_WBCJGS\", m.l_fllb AS l_fllb, m.l_pzh AS l_pzh, m.l_ztbh AS l_ztbh, m.l_zbbh AS l_zbbh";
 
 // The text fields of an entry request, as attribute and column.
 const char *const TextFields[] = {"vc_sm",     "vc_zy",   "vc_kjkm", "vc_jegs", "vc_slgs",  "vc_djgs",
@@ -48,7 +48,7 @@ bool writeFzhsValues(const ServiceRequest &req, int book, int formula, int line,
 {
     QStringList kinds;
     if (!fzhsKinds(req, book, kinds, error)) return false;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     for (const QString &kind : std::as_const(kinds)) {
         const QByteArray name = kind.toLatin1();
         if (!req.hasAttr(name.constData())) continue;
@@ -103,7 +103,7 @@ bool carryVoucherCondition(const ServiceRequest &req, int book, int formula, int
     const int there = left < 0 ? -1 : countInVoucher(req, book, formula, to, error);
     if (left < 0 || there < 0) return false;
     if (left != 1 || there != 0) return true;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     return exec(q, QStringLiteral("DELETE FROM tzdyzzszz_pz WHERE l_ztbh = ? AND l_zbbh = ? AND l_pzh = ?"),
                 {book, formula, to}, error) &&
            exec(q,
@@ -131,7 +131,7 @@ int insertItem(ServiceRequest &req, QVariant &, QString &error)
     const int line = v.toInt();
     QVariantList values{book, formula, line, e.pzh, e.fx, e.fxbd, e.fllb, e.mxsql};
     values += e.texts;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!exec(q,
               QStringLiteral(
                   "INSERT INTO tzdyzzszzmx (l_ztbh, l_zbbh, l_hh, l_pzh, l_fx, l_fxbd, l_fllb, vc_mxsql, "
@@ -158,7 +158,7 @@ int updateItem(ServiceRequest &req, QVariant &, QString &error)
     QVariantList values{e.pzh, e.fx, e.fxbd, e.fllb, e.mxsql};
     values += e.texts;
     values << book << formula << line;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!exec(q,
               QStringLiteral(
                   "UPDATE tzdyzzszzmx SET l_pzh = ?, l_fx = ?, l_fxbd = ?, l_fllb = ?, vc_mxsql = ?, "
@@ -190,7 +190,7 @@ int deleteItem(ServiceRequest &req, QVariant &, QString &error)
             QStringLiteral("序号为 %1 的分录属于第 %2 张凭证, 不是第 %3 张").arg(line).arg(stored).arg(pzh);
         return -1;
     }
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!exec(q, QStringLiteral("DELETE FROM tzdyzzszzmx WHERE l_ztbh = ? AND l_zbbh = ? AND l_hh = ?"),
               {book, formula, line}, error) ||
         !dropEmptyVoucherConditions(req, book, formula, error))
@@ -207,7 +207,7 @@ int oneItem(ServiceRequest &req, QVariant &result, QString &error)
     if (!req.intAttr("Ztbh", book, error) || !req.intAttr("Zbbh", formula, error) ||
         !req.intAttr("Hh", line, error) || !fzhsKinds(req, book, kinds, error))
         return -1;
-    QString sql = QStringLiteral("SELECT %1, m.vc_mxsql AS VC_MXSQL").arg(QLatin1String(EntryColumns));
+    QString sql = QStringLiteral("SELECT %1, m.vc_mxsql AS \"VC_MXSQL\"").arg(QLatin1String(EntryColumns));
     QVariantList values;
     for (const QString &kind : std::as_const(kinds)) {
         // kind is a plain identifier (fzhsKinds); its value is bound.
@@ -251,7 +251,7 @@ void registerEntries(ServiceRegistry &registry)
         int book = 0;
         if (!req.intAttr("FundID", book, error)) return -1;
         return selectToResult(req.db,
-                              QStringLiteral("SELECT vc_name AS VC_NAME, vc_type AS VC_TYPE FROM tfzhs_kind "
+                              QStringLiteral("SELECT vc_name AS \"VC_NAME\", vc_type AS \"VC_TYPE\" FROM tfzhs_kind "
                                              "WHERE l_ztbh = ? ORDER BY l_order, vc_type"),
                               {book}, result, error);
     });

@@ -77,7 +77,7 @@ int updateLinks(ServiceRequest &req, QVariant &, QString &error)
     if (!entryKey(req, "FundID", "ItemID", "Hh", book, formula, line, error) ||
         !parseCodeList(req.attr("qn_code"), codes, error))
         return -1;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     for (const QString &code : std::as_const(codes)) {
         QVariant v;
         // A code the entry is linked to already may stay even when the book has dropped the
@@ -114,7 +114,7 @@ int deleteLink(ServiceRequest &req, QVariant &, QString &error)
     int line = 0;
     if (!entryKey(req, "FundID", "ItemID", "Hh", book, formula, line, error)) return -1;
     const QString code = req.attr("qn_code");
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!exec(
             q,
             QStringLiteral(
@@ -152,7 +152,7 @@ int updateFzhs(ServiceRequest &req, QVariant &, QString &error)
     if (!entryKey(req, "FundID", "ItemID", "Hh", book, formula, line, error) ||
         !requireKind(req, book, kind, error))
         return -1;
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (!exec(q,
               QStringLiteral("DELETE FROM tzdyzzszzmx_fzhsgl WHERE l_ztbh = ? AND l_zbbh = ? AND l_hh = ? "
                              "AND vc_type = ?"),
@@ -192,8 +192,9 @@ int updateFzhs(ServiceRequest &req, QVariant &, QString &error)
         }
         if (!exec(q,
                   QStringLiteral(
-                      "INSERT OR REPLACE INTO tzdyzzszzmx_fzhsgl (l_ztbh, l_zbbh, l_hh, vc_type, vc_fzhsdm, "
-                      "l_tjid) VALUES (?, ?, ?, ?, ?, ?)"),
+                      "INSERT INTO tzdyzzszzmx_fzhsgl (l_ztbh, l_zbbh, l_hh, vc_type, vc_fzhsdm, l_tjid) "
+                      "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (l_ztbh, l_zbbh, l_hh, vc_type, vc_fzhsdm) "
+                      "DO UPDATE SET l_tjid = excluded.l_tjid"),
                   {book, formula, line, kind, code, condition}, error))
             return -1;
     }
@@ -212,8 +213,8 @@ int fzhsLinks(ServiceRequest &req, QVariant &result, QString &error)
     if (!ok) line = 0;
     return selectToResult(
         req.db,
-        QStringLiteral("SELECT g.vc_fzhsdm AS FZHSDM, g.vc_fzhsdm AS FZHSMC, "
-                       "COALESCE(t.vc_name, '') AS FZHSTJ, g.l_tjid AS VC_TJID "
+        QStringLiteral("SELECT g.vc_fzhsdm AS \"FZHSDM\", g.vc_fzhsdm AS \"FZHSMC\", "
+                       "COALESCE(t.vc_name, '') AS \"FZHSTJ\", g.l_tjid AS \"VC_TJID\" "
                        "FROM tzdyzzszzmx_fzhsgl g LEFT JOIN tzzgs_tj t ON t.l_tjid = g.l_tjid "
                        "WHERE g.l_ztbh = ? AND g.l_zbbh = ? AND g.l_hh = ? AND g.vc_type = ? "
                        "ORDER BY g.vc_fzhsdm"),
@@ -236,7 +237,7 @@ void registerLinks(ServiceRegistry &registry)
                 QStringLiteral(
                     "SELECT k.l_ztbh AS l_ztbh, k.l_zbbh AS l_zbbh, k.l_hh AS l_hh, k.vc_sxdm AS vc_sxdm, "
                     "COALESCE(a.VC_NAME_QN, '') AS vc_name_qn, a.L_SCLB AS l_sclb, a.L_ZQLB AS l_zqlb, "
-                    "a.L_ZQLBMX1 AS L_ZQLBMX1, a.L_ZQLBMX2 AS L_ZQLBMX2, COALESCE(a.VC_FZHS, '') AS vc_fzhs "
+                    "a.L_ZQLBMX1 AS \"L_ZQLBMX1\", a.L_ZQLBMX2 AS \"L_ZQLBMX2\", COALESCE(a.VC_FZHS, '') AS vc_fzhs "
                     "FROM tzdyzzszzmx_kmsx k LEFT JOIN taccount_qn a ON a.L_ZTBH = k.l_ztbh "
                     "AND a.VC_CODE = k.vc_sxdm WHERE k.l_ztbh = ? AND k.l_zbbh = ? "
                     "ORDER BY k.l_hh, k.vc_sxdm"),
@@ -276,7 +277,7 @@ void registerLinks(ServiceRegistry &registry)
             return selectToResult(
                 req.db,
                 QStringLiteral("SELECT VC_CODE AS vc_sxdm, VC_NAME_QN AS vc_name_qn, L_SCLB AS l_sclb, "
-                               "L_ZQLB AS l_zqlb, L_ZQLBMX1, L_ZQLBMX2 FROM taccount_qn "
+                               "L_ZQLB AS l_zqlb, L_ZQLBMX1 AS \"L_ZQLBMX1\", L_ZQLBMX2 AS \"L_ZQLBMX2\" FROM taccount_qn "
                                "WHERE L_ZTBH = ? ORDER BY VC_CODE"),
                 {book}, result, error);
         });

@@ -7,7 +7,7 @@ namespace {
 bool setLine(const ServiceRequest &req, int book, int formula, int from, int to, QString &error)
 {
     // The entry's fields, links and auxiliary links follow through ON UPDATE CASCADE.
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     return exec(
         q, QStringLiteral("UPDATE tzdyzzszzmx SET l_hh = ? WHERE l_ztbh = ? AND l_zbbh = ? AND l_hh = ?"),
         {to, book, formula, from}, error);

@@ -26,7 +26,7 @@ int editCondition(ServiceRequest &req, QVariant &, QString &error)
     }
     const QString sm = req.attr("SM");
     const QString condition = req.attr("CONDITION");
-    QSqlQuery q(req.db);
+    SqlQuery q(req.db);
     if (sm.isEmpty() && condition.isEmpty()) {
         return exec(q,
                     QStringLiteral("DELETE FROM tzdyzzszz_pz WHERE l_ztbh = ? AND l_zbbh = ? AND l_pzh = ?"),

@@ -4,7 +4,6 @@
 
 #include "ServiceRegistry.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -13,7 +12,7 @@ namespace implhost::zzgs {
 
 // Runs sql with values bound in order; on failure error is the database's own text (for a refused
 // value the name of the constraint, which says what is wrong).
-bool exec(QSqlQuery &q, const QString &sql, const QVariantList &values, QString &error);
+bool exec(SqlQuery &q, const QString &sql, const QVariantList &values, QString &error);
 // The first column of the first row of a query, or an invalid QVariant when there is no row.
 bool scalar(const ServiceRequest &req, const QString &sql, const QVariantList &values, QVariant &out,
             QString &error);

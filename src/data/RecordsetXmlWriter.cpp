@@ -1,6 +1,7 @@
 #include "RecordsetXml.h"
 
 #include "CellCodec.h"
+#include "RecordsetXmlNames_p.h"
 #include "Recordset_p.h"
 
 #include <QSet>
@@ -14,30 +15,6 @@ using detail::Column;
 using detail::Storage;
 
 namespace {
-
-bool isNameStart(char16_t c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
-}
-bool isNameChar(char16_t c)
-{
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-// A row attribute name for a field name that is no XML name ("sum(x)", "1", "a b"): each offending
-// character becomes _xHHHH_.
-QString attributeNameFor(const QString &name)
-{
-    QString out;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        char16_t c = name.at(i).unicode();
-        if (i == 0 ? isNameStart(c) : isNameChar(c))
-            out.append(QChar(c));
-        else
-            out.append(QString::asprintf("_x%04X_", uint(c)));
-    }
-    return out;
-}
 
 class Out
 {
@@ -74,19 +51,12 @@ QByteArray writeRecordsetXml(const Recordset &rs)
     const int rows = rs.rowCount();
 
     // Row attribute names: the field name when it is a usable XML name not taken by an earlier field.
-    std::vector<std::string> attrs(static_cast<size_t>(nf));
-    std::vector<bool> explicitAttr(static_cast<size_t>(nf), false);
-    QSet<QString> used;
-    for (int f = 0; f < nf; ++f) {
-        const QString &name = rs.field(f).name;
-        QString attr = attributeNameFor(name);
-        QString unique = attr;
-        for (int k = 2; used.contains(unique) || unique.isEmpty(); ++k)
-            unique = attr + QLatin1Char('_') + QString::number(k);
-        used.insert(unique);
-        explicitAttr[size_t(f)] = unique != name;
-        attrs[size_t(f)] = unique.toStdString();
-    }
+    std::vector<std::string> attrs;
+    std::vector<bool> explicitAttr;
+    QStringList names;
+    for (int f = 0; f < nf; ++f)
+        names << rs.field(f).name;
+    detail::rowAttributeNames(names, attrs, explicitAttr);
 
     size_t estimate = 256 + size_t(nf) * 96;
     if (d)

@@ -26,7 +26,7 @@ TEST_F(ProviderTest, ExecuteRunsAllStatementsOrNone)
         callEx(execute(QStringLiteral("insert into t values (1, 'x;y');\n insert into t values (1, 'dup')")),
                result, error),
         -1);
-    EXPECT_TRUE(error.contains(QLatin1String("UNIQUE"))) << s(error);
+    EXPECT_TRUE(error.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)) << s(error);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")).toInt(), 0);
 
     // Several statements, a ';' inside a literal, a comment: the count of changed rows comes back.
@@ -79,11 +79,13 @@ TEST_F(ProviderTest, QueryReturnsRowsAsRecordset)
         0);
     const qnfa::Recordset ex = recordset(result);
     ASSERT_EQ(ex.fieldCount(), 3);
-    EXPECT_EQ(ex.field(0).dataType, qnfa::DataType::Double);
+    // PostgreSQL types 1.5 as numeric: an exact decimal.
+    EXPECT_EQ(ex.field(0).dataType,
+              implhost::test::onPostgreSql() ? qnfa::DataType::Numeric : qnfa::DataType::Double);
     EXPECT_TRUE(ex.field(1).isText());
     EXPECT_EQ(ex.field(2).dataType, qnfa::DataType::Integer);
     EXPECT_EQ(ex.value(0, 2).toInt(), books);
-    ASSERT_EQ(callEx(query(QStringLiteral("select * from tbook where 0")), result, error), 0);
+    ASSERT_EQ(callEx(query(QStringLiteral("select * from tbook where 1 = 0")), result, error), 0);
     const qnfa::Recordset none = recordset(result);
     EXPECT_EQ(none.fieldCount(), 3);
     EXPECT_EQ(none.rowCount(), 0);
@@ -120,8 +122,9 @@ TEST_F(ProviderTest, QueryRefusesStatementsThatWrite)
         EXPECT_FALSE(result.isValid()) << s(sql);
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from tbook")).toInt(), books);
-    EXPECT_EQ(scalar(QStringLiteral("pragma user_version")).toInt(),
-              implhost::SqliteServiceProvider::SchemaVersion);
+    if (!implhost::test::onPostgreSql())
+        EXPECT_EQ(scalar(QStringLiteral("pragma user_version")).toInt(),
+                  implhost::HostServiceProvider::SchemaVersion);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("attached.sqlite")));
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <SqliteServiceProvider.h>
+#include <HostServiceProvider.h>
 
-#include <QSqlQuery>
+#include "support/TestDatabase.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ inline std::string s(const QString &text)
     return text.toStdString();
 }
 
-// A provider on a fresh demo database in a temporary directory.
+// A provider on a fresh demo database: a file in a temporary directory, or a database of its own on
+// the test PostgreSQL server.
 class ProviderTest : public ::testing::Test
 {
 protected:
@@ -19,14 +21,15 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString error;
-        ASSERT_TRUE(provider.open(dir.filePath(QStringLiteral("host.sqlite")), true, &error)) << s(error);
+        ASSERT_TRUE(database.target().size()) << s(database.error());
+        ASSERT_TRUE(provider.open(database.target(), true, &error)) << s(error);
         books = scalar(QStringLiteral("SELECT count(*) FROM tbook")).toInt();
         ASSERT_GE(books, 4);
     }
 
     QVariant scalar(const QString &sql)
     {
-        QSqlQuery q(provider.db());
+        implhost::SqlQuery q(provider.db());
         if (!q.exec(sql) || !q.next()) return QVariant();
         return q.value(0);
     }
@@ -56,6 +59,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    implhost::SqliteServiceProvider provider;
+    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.sqlite"))};
+    implhost::HostServiceProvider provider;
     int books = 0; // demo books
 };

@@ -4,7 +4,6 @@
 #include <qnfa/Dllinterface.h>
 
 #include <QFile>
-#include <QSqlError>
 #include <stdexcept>
 
 using implhost::ServiceRequest;
@@ -30,10 +29,10 @@ TEST_F(ProviderTest, UnknownServiceAndMalformedParameterAreClearFailures)
 
 TEST_F(ProviderTest, ValuesReachTheDatabaseUnchangedAsBoundParameters)
 {
-    ASSERT_TRUE(QSqlQuery(provider.db()).exec(QStringLiteral("CREATE TABLE echo (v TEXT)")));
+    ASSERT_TRUE(implhost::SqlQuery(provider.db()).exec(QStringLiteral("CREATE TABLE echo (v TEXT)")));
     provider.registry().add(QStringLiteral("Test_Echo"), [](ServiceRequest &req, QVariant &result,
                                                             QString &error) {
-        QSqlQuery q(req.db);
+        implhost::SqlQuery q(req.db);
         if (!implhost::execSql(q, QStringLiteral("INSERT INTO echo (v) VALUES (?)"), {req.attr("V")}, error))
             return -1;
         return implhost::selectToResult(req.db, QStringLiteral("SELECT v FROM echo WHERE v = ?"),
@@ -62,10 +61,10 @@ TEST_F(ProviderTest, ValuesReachTheDatabaseUnchangedAsBoundParameters)
 
 TEST_F(ProviderTest, FailingOrThrowingServiceWritesNothing)
 {
-    ASSERT_TRUE(QSqlQuery(provider.db()).exec(QStringLiteral("CREATE TABLE t (a INTEGER)")));
+    ASSERT_TRUE(implhost::SqlQuery(provider.db()).exec(QStringLiteral("CREATE TABLE t (a INTEGER)")));
     auto insertThen = [](std::function<int(QString &)> finish) {
         return [finish](ServiceRequest &req, QVariant &, QString &error) {
-            QSqlQuery q(req.db);
+            implhost::SqlQuery q(req.db);
             if (!implhost::execSql(q, QStringLiteral("INSERT INTO t VALUES (1)"), {}, error)) return -1;
             return finish(error);
         };
@@ -111,39 +110,40 @@ TEST_F(ProviderTest, RequestAttributeHelpers)
 
 TEST(ProviderSeeding, SchemaAndDemoDataAreWrittenOnceOnly)
 {
+    if (implhost::test::onPostgreSql()) GTEST_SKIP() << "SQLite files; PostgreSQL: PgProviderTest";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sub/dir/demo.sqlite"));
     QString error;
     {
-        implhost::SqliteServiceProvider p;
+        implhost::HostServiceProvider p;
         ASSERT_TRUE(p.open(path, true, &error)) << s(error);
         EXPECT_TRUE(p.seededNow());
-        QSqlQuery q(p.db());
+        implhost::SqlQuery q(p.db());
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT vc_name, l_ztmb FROM tbook WHERE l_ztbh = 1")) && q.next());
         EXPECT_EQ(s(q.value(0).toString()), s(QStringLiteral("华夏成长证券投资基金")));
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
-        EXPECT_EQ(q.value(0).toInt(), implhost::SqliteServiceProvider::SchemaVersion);
+        EXPECT_EQ(q.value(0).toInt(), implhost::HostServiceProvider::SchemaVersion);
         ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA foreign_keys")) && q.next());
         EXPECT_EQ(q.value(0).toInt(), 1);
         ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM tbook WHERE l_ztbh = 1")));
     }
     {
-        implhost::SqliteServiceProvider p;
+        implhost::HostServiceProvider p;
         ASSERT_TRUE(p.open(path, true, &error)) << s(error);
         EXPECT_FALSE(p.seededNow());
-        QSqlQuery q(p.db());
+        implhost::SqlQuery q(p.db());
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM tbook WHERE l_ztbh = 1")) && q.next());
         EXPECT_EQ(q.value(0).toInt(), 0);
     }
     {
-        implhost::SqliteServiceProvider p;
+        implhost::HostServiceProvider p;
         ASSERT_TRUE(p.open(dir.filePath(QStringLiteral("empty.sqlite")), false, &error)) << s(error);
-        QSqlQuery q(p.db());
+        implhost::SqlQuery q(p.db());
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM tbook")) && q.next());
         EXPECT_EQ(q.value(0).toInt(), 0);
     }
     // A database that cannot be created is a clear failure.
-    implhost::SqliteServiceProvider p;
+    implhost::HostServiceProvider p;
     QFile blocker(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -198,7 +198,7 @@ TEST_F(ProviderTest, TraceWritesOneLinePerRequest)
 
 TEST_F(ProviderTest, DictionaryServiceListsEntriesInTheirOrder)
 {
-    ASSERT_TRUE(QSqlQuery(provider.db())
+    ASSERT_TRUE(implhost::SqlQuery(provider.db())
                     .exec(QStringLiteral("INSERT INTO tdictionary VALUES ('测试', 'B', '乙', 1), ('测试', "
                                          "'A', '甲', 1), ('测试', 'C', '丙', 0)")));
     QVariant result;

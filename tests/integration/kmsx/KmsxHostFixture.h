@@ -1,6 +1,8 @@
 #pragma once
 
-#include <SqliteServiceProvider.h>
+#include <HostServiceProvider.h>
+
+#include "support/TestDatabase.h"
 
 #include "data/Recordset.h"
 
@@ -9,7 +11,6 @@
 #include <qnfa/ServiceProvider.h>
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString error;
-        ASSERT_TRUE(provider.open(dir.filePath(QStringLiteral("host.db")), true, &error))
+        ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
+        ASSERT_TRUE(provider.open(database.target(), true, &error))
             << error.toStdString();
         qnfa::setServiceProvider(&provider);
         // The host's option list (with 160: template books are offered) from a file of the test's
@@ -71,7 +73,7 @@ protected:
     // One value of the database, as text ("<null>" for null).
     QString scalar(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(provider.db());
+        implhost::SqlQuery q(provider.db());
         q.prepare(sql);
         for (const QVariant &v : values)
             q.addBindValue(v);
@@ -81,7 +83,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    implhost::SqliteServiceProvider provider;
+    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.db"))};
+    implhost::HostServiceProvider provider;
 };
 
 } // namespace kmsxtest

@@ -22,12 +22,9 @@
 #include <QFile>
 #include <QLibrary>
 #include <QLineEdit>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -56,9 +53,9 @@ protected:
             [fileName](QWidget *, const QString &, const QString &, const QString &) { return fileName; });
     }
     // Every row of a book, all thirty columns as typed values, in code order.
-    static QList<QVariantList> bookRows(const QSqlDatabase &db, int book)
+    static QList<QVariantList> bookRows(const implhost::Database &db, int book)
     {
-        QSqlQuery q(db);
+        implhost::SqlQuery q(db);
         EXPECT_TRUE(
             q.exec(QStringLiteral("SELECT * FROM taccount_qn WHERE L_ZTBH = %1 ORDER BY VC_CODE").arg(book)));
         QList<QVariantList> out;
@@ -74,12 +71,7 @@ protected:
     MsgBoxRecorder boxes;
 };
 
-QByteArray schemaSql()
-{
-    QFile f(QStringLiteral(KMSX_SCHEMA_DIR "/20_kmsx.sql"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
+
 } // namespace
 
 TEST_F(KmsxJourney, TheHostAsksForTheWindowByName)
@@ -188,7 +180,7 @@ TEST_F(KmsxJourney, EditAndNewWriteToTheHost)
 TEST_F(KmsxJourney, ScriptRecreatesTheBookExactly)
 {
     // Names with quotes and characters outside code page 936, a null settlement speed, a short position.
-    QSqlQuery q(provider.db());
+    implhost::SqlQuery q(provider.db());
     ASSERT_TRUE(q.exec(QStringLiteral(
         "UPDATE taccount_qn SET VC_NAME_QN = 'O''Neil''s 基金 ''引号'' 㐀𠮷€', L_DKFX = -1, L_QSSD = NULL "
         "WHERE L_ZTBH = 1 AND VC_CODE = '1102'")));
@@ -211,36 +203,27 @@ TEST_F(KmsxJourney, ScriptRecreatesTheBookExactly)
     const QString script = qnfa::fromAnsi(f.readAll());
     EXPECT_TRUE(script.contains(QStringLiteral("'O''Neil''s 基金 ''引号'' 㐀𠮷€'")));
 
-    // An empty taccount_qn in a new database (with one stale row of the book), then the script.
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(qPrintable(dir.filePath(QStringLiteral("copy.db"))), &db), SQLITE_OK);
-    char *message = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, schemaSql().constData(), nullptr, nullptr, &message), SQLITE_OK) << message;
-    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO taccount_qn (L_ZTBH, VC_CODE) VALUES (1, 'stale')", nullptr,
-                           nullptr, &message),
-              SQLITE_OK);
+    // An empty taccount_qn in a new database of the same kind (with one stale row of the book), then
+    // the script, in one transaction.
+    implhost::test::TestDatabase copyDb(dir.filePath(QStringLiteral("copy.db")), false);
+    implhost::HostServiceProvider copy;
+    QString why;
+    ASSERT_TRUE(copy.open(copyDb.target(), false, &why)) << why.toStdString() << copyDb.error().toStdString();
+    ASSERT_TRUE(copy.db().execScript("INSERT INTO taccount_qn (L_ZTBH, VC_CODE) VALUES (1, 'stale')", why))
+        << why.toStdString();
     const QByteArray sql = "BEGIN;\n" + script.toUtf8() + "\nCOMMIT;"; // one transaction: quick on disk
-    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message);
-    ASSERT_EQ(rc, SQLITE_OK) << (message ? message : "");
-    sqlite3_close(db);
+    ASSERT_TRUE(copy.db().execScript(sql, why)) << why.toStdString();
 
-    QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kmsx_copy"));
-    copy.setDatabaseName(dir.filePath(QStringLiteral("copy.db")));
-    ASSERT_TRUE(copy.open());
-    {
-        const QList<QVariantList> after = bookRows(copy, 1);
-        ASSERT_EQ(after.size(), before.size());
-        for (int r = 0; r < before.size(); ++r) {
-            ASSERT_EQ(after.at(r).size(), before.at(r).size());
-            for (int c = 0; c < before.at(r).size(); ++c) {
-                EXPECT_EQ(after.at(r).at(c).isNull(), before.at(r).at(c).isNull()) << r << "/" << c;
-                EXPECT_EQ(after.at(r).at(c).toString(), before.at(r).at(c).toString()) << r << "/" << c;
-            }
+    const QList<QVariantList> after = bookRows(copy.db(), 1);
+    ASSERT_EQ(after.size(), before.size());
+    for (int r = 0; r < before.size(); ++r) {
+        ASSERT_EQ(after.at(r).size(), before.at(r).size());
+        for (int c = 0; c < before.at(r).size(); ++c) {
+            EXPECT_EQ(after.at(r).at(c).isNull(), before.at(r).at(c).isNull()) << r << "/" << c;
+            EXPECT_EQ(after.at(r).at(c).toString(), before.at(r).at(c).toString()) << r << "/" << c;
         }
     }
     copy.close();
-    copy = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("kmsx_copy"));
 }
 
 TEST_F(KmsxJourney, ExcelHoldsTheGridAsShown)

@@ -44,7 +44,7 @@ TEST_F(KmsxHost, BooksLookupsAndLevels)
     EXPECT_TRUE(ids.contains(QStringLiteral("4")));
     EXPECT_GE(books.fieldIndex(QStringLiteral("vc_name")), 0);
     // 0 leaves out the books other books were set up from.
-    QSqlQuery(provider.db()).exec(QStringLiteral("UPDATE tbook SET l_ztmb = 9999 WHERE l_ztbh = 1"));
+    implhost::SqlQuery(provider.db()).exec(QStringLiteral("UPDATE tbook SET l_ztmb = 9999 WHERE l_ztbh = 1"));
     books = rows(QStringLiteral("TSYSINFO_GetBook"), QStringLiteral("<Param bxmbxzz=\"0\"/>"));
     EXPECT_EQ(books.rowCount(), ids.size() - 1);
 

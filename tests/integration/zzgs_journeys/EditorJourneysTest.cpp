@@ -1,5 +1,6 @@
 // Whole journeys through the formula editor against the reference host on a new demo database.
-#include "SqliteServiceProvider.h"
+#include "HostServiceProvider.h"
+#include "support/TestDatabase.h"
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
 
@@ -21,8 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,7 +44,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString why;
-        ASSERT_TRUE(host.open(dir.filePath(QStringLiteral("host.db")), true, &why)) << why.toStdString();
+        ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
+        ASSERT_TRUE(host.open(database.target(), true, &why)) << why.toStdString();
         qnfa::setServiceProvider(&host);
         qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
         qnlib::setIniFilename(dir.filePath(QStringLiteral("host.ini")));
@@ -59,7 +59,7 @@ protected:
 
     QVariantList row(const QString &sql, const QVariantList &values)
     {
-        QSqlQuery q(host.db());
+        implhost::SqlQuery q(host.db());
         EXPECT_TRUE(q.prepare(sql));
         for (const QVariant &v : values)
             q.addBindValue(v);
@@ -80,7 +80,7 @@ protected:
     // Entries as "pzh/hh/sm", in voucher and line order.
     QStringList entries(int book, int formula)
     {
-        QSqlQuery q(host.db());
+        implhost::SqlQuery q(host.db());
         q.prepare(QStringLiteral("SELECT l_pzh, l_hh, vc_sm FROM tzdyzzszzmx WHERE l_ztbh = ? AND l_zbbh = ? "
                                  "ORDER BY l_pzh, l_hh"));
         q.addBindValue(book);
@@ -119,7 +119,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    implhost::SqliteServiceProvider host;
+    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.db"))};
+    implhost::HostServiceProvider host;
     testsupport::MsgBoxRecorder boxes;
     ModalScript modal;
 };

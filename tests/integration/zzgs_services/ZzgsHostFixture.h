@@ -2,11 +2,11 @@
 
 // The reference host on a fresh demo database, and small helpers to call it and look inside.
 
-#include "SqliteServiceProvider.h"
+#include "HostServiceProvider.h"
+#include "support/TestDatabase.h"
 #include "data/Recordset.h"
 #include "data/RecordsetXml.h"
 
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -48,7 +48,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         QString why;
-        ASSERT_TRUE(m_host.open(m_dir.filePath(QStringLiteral("host.db")), true, &why)) << why.toStdString();
+        ASSERT_FALSE(m_database.target().isEmpty()) << m_database.error().toStdString();
+        ASSERT_TRUE(m_host.open(m_database.target(), true, &why)) << why.toStdString();
     }
 
     Reply call(const QString &service, const QString &p, bool ansi = false)
@@ -85,7 +86,7 @@ protected:
     // First column of the first row of a query on the host's database.
     QVariant scalar(const QString &sql, const QVariantList &values = {})
     {
-        QSqlQuery q(m_host.db());
+        implhost::SqlQuery q(m_host.db());
         EXPECT_TRUE(q.prepare(sql)) << sql.toStdString();
         for (const QVariant &v : values)
             q.addBindValue(v);
@@ -136,7 +137,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    implhost::SqliteServiceProvider m_host;
+    implhost::test::TestDatabase m_database{m_dir.filePath(QStringLiteral("host.db"))};
+    implhost::HostServiceProvider m_host;
 };
 
 } // namespace zzgstest

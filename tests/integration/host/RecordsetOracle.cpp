@@ -1,19 +1,13 @@
-#include "ServiceRegistry.h"
-#include "SqliteRaw.h"
-
-#include "data/RecordsetXml.h"
+#include "RecordsetOracle.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlRecord>
-#include <QSqlResult>
 #include <limits>
-#include <sqlite3.h>
 
-namespace implhost {
-namespace detail {
+// How the reference host turned rows into recordsets before it streamed them: every value read
+// into a QVariant, each column's type settled over all its values, then a Recordset. Kept here as
+// the reference the streaming writer must match byte for byte.
+namespace oracle {
 
 namespace {
 using namespace qnfa;
@@ -226,95 +220,20 @@ Recordset buildRecordset(const ColumnRows &data)
     return rs;
 }
 
-Recordset buildRecordset(const ColumnRows &data, const QList<FieldDef> &fields)
+ColumnRows readRows(implhost::db::Statement &st)
 {
-    QList<int> source;
-    for (const FieldDef &f : fields) {
-        int found = -1;
-        for (int c = 0; c < data.names.size() && found < 0; ++c) {
-            if (data.names.at(c).compare(f.name, Qt::CaseInsensitive) == 0) found = c;
-        }
-        source << found;
+    ColumnRows data;
+    for (int c = 0; c < st.columnCount(); ++c) {
+        data.names << st.column(c).name;
+        data.declTypes << st.column(c).typeName;
     }
-    Recordset rs(fields);
-    rs.reserve(int(data.rows.size()));
-    for (const QVariantList &values : data.rows) {
-        const int row = rs.appendRow();
-        for (int f = 0; f < fields.size(); ++f) {
-            if (source.at(f) >= 0) put(rs, row, f, values.at(source.at(f)));
-        }
+    while (st.next()) {
+        QVariantList row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row << st.value(c);
+        data.rows << row;
     }
-    return rs;
+    return data;
 }
 
-sqlite3 *rawHandle(const QSqlDatabase &db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver()) return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
-}
-
-} // namespace detail
-
-qnfa::Recordset queryToRecordset(QSqlQuery &q, const QList<qnfa::FieldDef> &fields)
-{
-    detail::ColumnRows data;
-    const QSqlRecord rec = q.record();
-    sqlite3_stmt *stmt = nullptr;
-    if (q.result()) {
-        const QVariant h = q.result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-    }
-    for (int c = 0; c < rec.count(); ++c) {
-        data.names << rec.fieldName(c);
-        const char *decl =
-            stmt && c < sqlite3_column_count(stmt) ? sqlite3_column_decltype(stmt, c) : nullptr;
-        data.declTypes << QByteArray(decl ? decl : "");
-    }
-    if (q.isActive() && q.isSelect()) {
-        // A query already read from starts again at its first row when it can.
-        bool onRow = q.at() >= 0 && !q.isForwardOnly() ? q.first() : q.next();
-        for (; onRow; onRow = q.next()) {
-            QVariantList row;
-            row.reserve(rec.count());
-            for (int c = 0; c < rec.count(); ++c)
-                row << (q.isNull(c) ? QVariant() : q.value(c));
-            data.rows << row;
-        }
-    }
-    return fields.isEmpty() ? detail::buildRecordset(data) : detail::buildRecordset(data, fields);
-}
-
-QString recordsetXml(const qnfa::Recordset &rs)
-{
-    return qnfa::writeRecordsetXmlText(rs);
-}
-
-bool execSql(QSqlQuery &q, const QString &sql, const QVariantList &values, QString &error)
-{
-    if (!q.prepare(sql)) {
-        error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        error = q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-int selectToResult(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QVariant &result,
-                   QString &error, const QList<qnfa::FieldDef> &fields)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!execSql(q, sql, values, error)) return -1;
-    result = recordsetXml(queryToRecordset(q, fields));
-    return 0;
-}
-
-} // namespace implhost
+} // namespace oracle

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Database.h"
+
+struct sqlite3;
+
+namespace implhost::db {
+
+// The SQLite backend, on SQLite's C API.
+class SqliteConnection : public Connection
+{
+public:
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+
+    static std::shared_ptr<SqliteConnection> open(const QString &path, QString &error);
+    ~SqliteConnection() override;
+
+    Dialect dialect() const override { return Dialect::Sqlite; }
+    std::unique_ptr<Statement> prepare(const QByteArray &utf8, QString &error) override;
+    bool execScript(const QByteArray &utf8, QString &error) override;
+    bool begin(bool readOnly, QString &error) override;
+    bool commit(QString &error) override;
+    void rollback() override;
+    bool lastWasConflict() const override;
+
+    sqlite3 *handle() const { return m_db; }
+    void setBusyTimeout(int ms);
+    void noteResult(int code) { m_lastCode = code; }
+    // While guarded, statements that attach files or control the transaction are refused when
+    // they are prepared (the envelopes' statements run inside the host's transaction).
+    void setGuarded(bool guarded) { m_guarded = guarded; }
+
+private:
+    explicit SqliteConnection(sqlite3 *db) : m_db(db) {}
+    bool exec(const char *sql, QString *error);
+
+    sqlite3 *m_db = nullptr;
+    int m_lastCode = 0;
+    bool m_guarded = false;
+};
+
+// The SQLite handle of a database, for registering functions; null on other backends.
+sqlite3 *sqliteHandle(const Database &db);
+
+} // namespace implhost::db
