@@ -162,7 +162,7 @@ void registerRecords(ServiceRegistry &registry)
                  [](ServiceRequest &req, QVariant &result, QString &error) {
                      qint64 book = 0;
                      if (req.attr("FundID").trimmed().isEmpty())
-                         return selectToResult(req.db, accountSelect("0"), {}, result, error);
+                         return selectToResult(req.db, accountSelect("1 = 0"), {}, result, error);
                      if (!bookAttr(req, "FundID", book, error)) return -1;
                      return selectToResult(req.db, accountSelect("L_ZTBH = ?"), {book}, result, error);
                  });

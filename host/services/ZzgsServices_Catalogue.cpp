@@ -119,7 +119,7 @@ int deleteFormula(ServiceRequest &req, QVariant &, QString &error)
              QStringLiteral(
                  "UPDATE tzdyzzszz SET (vc_sm, vc_sql, vc_name, l_xh, vc_ywbm, vc_pzzd, vc_tzzd, vc_type, "
                  "vc_data, vc_fclssql, l_sqltype) = (SELECT t.vc_sm, t.vc_sql, t.vc_name, t.l_xh, "
-                 "t.vc_ywbm, t.vc_pzzd, t.vc_tzzd, t.vc_type, t.vc_data, t.vc_fclssql, NULL "
+                 "t.vc_ywbm, t.vc_pzzd, t.vc_tzzd, t.vc_type, t.vc_data, t.vc_fclssql, CAST(NULL AS INTEGER) "
                  "FROM tzdyzzszz t WHERE t.l_ztbh = ? AND t.l_bh = ?) "
                  "WHERE l_sqltype = ? AND l_bh = ? AND l_ztbh <> ?"),
              {book, formula, book, formula, book}, error) &&
