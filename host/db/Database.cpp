@@ -112,6 +112,11 @@ void Database::rollback() const
     if (d) d->rollback();
 }
 
+void Database::setBusyTimeout(int milliseconds) const
+{
+    if (d) d->setBusyTimeout(milliseconds);
+}
+
 bool Database::lastWasConflict() const
 {
     return d && d->lastWasConflict();

@@ -87,6 +87,7 @@ public:
     // The last failure was a conflict with another connection that a retry may overcome
     // (serialization failure, deadlock, a lock held too long).
     bool lastWasConflict() const;
+    void setBusyTimeout(int milliseconds) const;
 
 private:
     std::shared_ptr<Connection> d;
@@ -103,6 +104,8 @@ public:
     virtual bool commit(QString &error) = 0;
     virtual void rollback() = 0;
     virtual bool lastWasConflict() const = 0;
+    // How long a statement waits for a lock another connection holds before it fails.
+    virtual void setBusyTimeout(int milliseconds) = 0;
 };
 
 } // namespace implhost::db

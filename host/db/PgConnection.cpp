@@ -270,18 +270,33 @@ std::shared_ptr<PgConnection> PgConnection::open(const QString &uri, QString &er
     }
     PQsetNoticeProcessor(conn, ignoreNotice, nullptr);
     std::shared_ptr<PgConnection> c(new PgConnection(conn));
-    // Values travel as UTF-8 text; dates as ISO 8601; doubles as the shortest exact text.
-    if (PQsetClientEncoding(conn, "UTF8") != 0 ||
-        !c->command("SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'iso_8601'; SET extra_float_digits = 1; "
-                    "SET client_min_messages = 'warning'",
-                    &error))
-        return nullptr;
+    if (!c->configure(&error)) return nullptr;
     return c;
 }
 
 PgConnection::~PgConnection()
 {
     PQfinish(m_conn);
+}
+
+// Values travel as UTF-8 text; dates as ISO 8601; doubles as the shortest exact text. A request
+// waits for another connection's lock only so long.
+bool PgConnection::configure(QString *error)
+{
+    if (PQsetClientEncoding(m_conn, "UTF8") != 0) {
+        if (error) *error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        return false;
+    }
+    const QByteArray sql = "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'iso_8601'; SET extra_float_digits = 1; "
+                           "SET client_min_messages = 'warning'; SET lock_timeout = " +
+                           QByteArray::number(m_lockTimeout);
+    return command(sql.constData(), error);
+}
+
+void PgConnection::setBusyTimeout(int milliseconds)
+{
+    m_lockTimeout = std::max(milliseconds, 1);
+    command(("SET lock_timeout = " + QByteArray::number(m_lockTimeout)).constData(), nullptr);
 }
 
 void PgConnection::noteState(const char *sqlState)
@@ -349,10 +364,7 @@ bool PgConnection::begin(bool readOnly, QString &error)
             error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
             return false;
         }
-        PQsetClientEncoding(m_conn, "UTF8");
-        command("SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'iso_8601'; SET extra_float_digits = 1; "
-                "SET client_min_messages = 'warning'",
-                nullptr);
+        if (!configure(&error)) return false;
     }
     if (!command("BEGIN ISOLATION LEVEL SERIALIZABLE", &error)) return false;
     if (readOnly && !command("SET TRANSACTION READ ONLY", &error)) {

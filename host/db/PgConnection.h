@@ -22,6 +22,8 @@ public:
     bool commit(QString &error) override;
     void rollback() override;
     bool lastWasConflict() const override;
+    void setBusyTimeout(int milliseconds) override;
+    static constexpr int DefaultLockTimeoutMs = 5000;
 
     PGconn *handle() const { return m_conn; }
     void noteState(const char *sqlState);
@@ -31,9 +33,11 @@ public:
 private:
     explicit PgConnection(PGconn *c) : m_conn(c) {}
     bool command(const char *sql, QString *error);
+    bool configure(QString *error);
 
     PGconn *m_conn = nullptr;
     QByteArray m_lastState;
+    int m_lockTimeout = DefaultLockTimeoutMs;
 };
 
 } // namespace implhost::db

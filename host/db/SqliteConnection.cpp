@@ -185,10 +185,9 @@ private:
 };
 } // namespace
 
-std::shared_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString &error)
+sqlite3 *SqliteConnection::openHandle(const QByteArray &name, QString &error)
 {
     sqlite3 *db = nullptr;
-    const QByteArray name = path.toUtf8();
     const int rc = sqlite3_open_v2(name.constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
@@ -197,10 +196,23 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
-    std::shared_ptr<SqliteConnection> c(new SqliteConnection(db));
-    c->setBusyTimeout(DefaultBusyTimeoutMs);
-    if (!c->exec("PRAGMA foreign_keys = ON", &error)) return nullptr;
+    return db;
+}
+
+std::shared_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString &error)
+{
+    const QByteArray name = path.toUtf8();
+    sqlite3 *db = openHandle(name, error);
+    if (!db) return nullptr;
+    std::shared_ptr<SqliteConnection> c(new SqliteConnection(db, name));
+    if (!c->configure(&error)) return nullptr;
     return c;
+}
+
+bool SqliteConnection::configure(QString *error)
+{
+    sqlite3_busy_timeout(m_db, m_busyTimeout);
+    return exec("PRAGMA foreign_keys = ON", error);
 }
 
 SqliteConnection::~SqliteConnection()
@@ -210,7 +222,25 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::setBusyTimeout(int ms)
 {
+    m_busyTimeout = ms;
     sqlite3_busy_timeout(m_db, ms);
+}
+
+// A file that could only be opened read-only (its permissions, a read-only mount) is opened again
+// once it can be written, so that the host recovers without a restart.
+void SqliteConnection::reopenIfWritableAgain()
+{
+    if (sqlite3_db_readonly(m_db, "main") != 1 || m_name.contains("mode=ro")) return;
+    QString ignored;
+    sqlite3 *db = openHandle(m_name, ignored);
+    if (!db) return;
+    if (sqlite3_db_readonly(db, "main") != 0) {
+        sqlite3_close_v2(db);
+        return;
+    }
+    std::swap(m_db, db);
+    sqlite3_close_v2(db);
+    configure(nullptr);
 }
 
 bool SqliteConnection::exec(const char *sql, QString *error)
@@ -249,6 +279,7 @@ bool SqliteConnection::execScript(const QByteArray &utf8, QString &error)
 
 bool SqliteConnection::begin(bool, QString &error)
 {
+    reopenIfWritableAgain();
     return exec("BEGIN", &error);
 }
 

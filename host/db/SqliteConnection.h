@@ -24,17 +24,22 @@ public:
     bool lastWasConflict() const override;
 
     sqlite3 *handle() const { return m_db; }
-    void setBusyTimeout(int ms);
+    void setBusyTimeout(int ms) override;
     void noteResult(int code) { m_lastCode = code; }
     // While guarded, statements that attach files or control the transaction are refused when
     // they are prepared (the envelopes' statements run inside the host's transaction).
     void setGuarded(bool guarded) { m_guarded = guarded; }
 
 private:
-    explicit SqliteConnection(sqlite3 *db) : m_db(db) {}
+    explicit SqliteConnection(sqlite3 *db, QByteArray name) : m_db(db), m_name(std::move(name)) {}
+    static sqlite3 *openHandle(const QByteArray &name, QString &error);
     bool exec(const char *sql, QString *error);
+    bool configure(QString *error);
+    void reopenIfWritableAgain();
 
     sqlite3 *m_db = nullptr;
+    QByteArray m_name; // as opened, to open again
+    int m_busyTimeout = DefaultBusyTimeoutMs;
     int m_lastCode = 0;
     bool m_guarded = false;
 };

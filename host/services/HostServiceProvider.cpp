@@ -164,14 +164,25 @@ bool HostServiceProvider::createSchema(bool seedDemo, QString &why)
 {
     const db::Dialect dialect = m_db.dialect();
     const bool pg = dialect == db::Dialect::PostgreSql;
-    // Two hosts starting on one new shared database: the second waits here and then finds the schema.
+    // Two hosts starting on one new shared database: the second waits here and then finds the schema
+    // (the lock is taken before the transaction, so that its snapshot sees what the first wrote).
+    if (pg && !m_db.execScript("SELECT pg_advisory_lock(7286001)", why)) return false;
+    struct Unlock
+    {
+        const Database &db;
+        bool pg;
+        ~Unlock()
+        {
+            QString ignored;
+            if (pg) db.execScript("SELECT pg_advisory_unlock(7286001)", ignored);
+        }
+    } unlock{m_db, pg};
     if (!m_db.begin(false, why)) return false;
     qint64 version = 0;
     qint64 tables = 0;
     bool ok = true;
     if (pg) {
-        ok = m_db.execScript("SELECT pg_advisory_xact_lock(7286001)", why) &&
-             scalarInt(m_db,
+        ok = scalarInt(m_db,
                        QStringLiteral("SELECT count(*) FROM information_schema.tables "
                                       "WHERE table_schema = current_schema()"),
                        tables, why) &&
@@ -252,7 +263,7 @@ Database HostServiceProvider::db() const
 
 void HostServiceProvider::setBusyTimeout(int milliseconds)
 {
-    if (auto *c = dynamic_cast<db::SqliteConnection *>(m_db.connection())) c->setBusyTimeout(milliseconds);
+    m_db.setBusyTimeout(milliseconds);
 }
 
 bool HostServiceProvider::setTrace(const QString &file, QString *error)

@@ -39,7 +39,7 @@ public:
     ServiceRegistry &registry();
     Database db() const;
 
-    // How long an SQLite request waits for a lock another process holds before it fails.
+    // How long a request waits for a lock that another process or connection holds before it fails.
     void setBusyTimeout(int milliseconds);
 
     // One line per request to file (appended); "" stops tracing. False when the file cannot be opened.

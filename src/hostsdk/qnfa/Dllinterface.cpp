@@ -69,7 +69,8 @@ bool XmlToRecordSet(const char *ansiXml, Recordset &rs, QString *error)
 bool XmlToRecordSet(const QVariant &result, Recordset &rs, QString *error)
 {
     if (result.typeId() == QMetaType::QByteArray) {
-        const QByteArray bytes = result.toByteArray();
+        // The bytes are read where they are: no copy, no conversion to UTF-16.
+        const QByteArray &bytes = *static_cast<const QByteArray *>(result.constData());
         return readRecordsetXml(bytes.constData(), bytes.size(), rs, error);
     }
     if (!result.isValid() || result.isNull() || !result.canConvert<QString>()) {
@@ -77,6 +78,21 @@ bool XmlToRecordSet(const QVariant &result, Recordset &rs, QString *error)
         return false;
     }
     return readRecordsetXml(result.toString(), rs, error);
+}
+
+bool IsEmptyResult(const QVariant &result)
+{
+    if (!result.isValid() || result.isNull()) return true;
+    if (result.typeId() == QMetaType::QByteArray) {
+        const QByteArray &bytes = *static_cast<const QByteArray *>(result.constData());
+        for (char c : bytes) {
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+        }
+        return true;
+    }
+    if (result.typeId() == QMetaType::QString)
+        return QStringView(*static_cast<const QString *>(result.constData())).trimmed().isEmpty();
+    return !result.canConvert<QString>() || result.toString().trimmed().isEmpty();
 }
 
 QByteArray toAnsi(const QString &text)

@@ -25,6 +25,9 @@ QNFA_EXPORT int BussinessMethodEx(const QByteArray &envelope, const QByteArray &
 QNFA_EXPORT bool XmlToRecordSet(const QString &xml, Recordset &rs, QString *error = nullptr);
 QNFA_EXPORT bool XmlToRecordSet(const char *ansiXml, Recordset &rs, QString *error = nullptr); // ANSI
 QNFA_EXPORT bool XmlToRecordSet(const QVariant &result, Recordset &rs, QString *error = nullptr);
+// A service's result as hosts send it: recordset XML as UTF-8 bytes (QByteArray) or as a QString.
+// True when it holds no text but blanks (or nothing); looks at the text in place, without a copy.
+QNFA_EXPORT bool IsEmptyResult(const QVariant &result);
 
 // An entry point of a host library looked up by name ("qnCommon" finds libqnCommon.so / qnCommon.dll);
 // null when the library or the entry is missing. Libraries stay loaded once found.

@@ -1,6 +1,8 @@
 #include "support/RecordsetBuilder.h"
 #include "support/ScriptedHost.h"
 
+#include "data/RecordsetXml.h"
+
 #include <qnfa/Dllinterface.h>
 #include <qnfa/Psadodb.h>
 
@@ -206,5 +208,36 @@ TEST(QnfaXmlToRecordSet, ReadsWhatAHostSendsAndRefusesTheRest)
         EXPECT_TRUE(untouched.sharesWith(rs)) << "left untouched";
     }
     EXPECT_FALSE(XmlToRecordSet(static_cast<const char *>(nullptr), untouched, &error));
+}
+
+// Hosts may send the XML as UTF-8 bytes or as a QString: the plug-in reads both to the same rows.
+TEST(QnfaXmlToRecordSet, Utf8BytesAndTextReadAlike)
+{
+    using testsupport::field;
+    const QString xml = testsupport::xmlFor({field("L_BH", DataType::Integer), field("VC_NAME")},
+                                            {{1, QStringLiteral("结转损益 𠮷")}, {2, QVariant()}});
+    Recordset fromText, fromBytes;
+    ASSERT_TRUE(XmlToRecordSet(QVariant(xml), fromText));
+    ASSERT_TRUE(XmlToRecordSet(QVariant(xml.toUtf8()), fromBytes));
+    EXPECT_EQ(writeRecordsetXml(fromBytes), writeRecordsetXml(fromText));
+    EXPECT_EQ(fromBytes.text(0, 1), QStringLiteral("结转损益 𠮷"));
+
+    struct Case
+    {
+        QVariant result;
+        bool empty;
+    };
+    const Case cases[] = {
+        {QVariant(), true},
+        {QVariant(QByteArray()), true},
+        {QVariant(QByteArray(" \r\n\t")), true},
+        {QVariant(QString()), true},
+        {QVariant(QStringLiteral("  \n")), true},
+        {QVariant(xml.toUtf8()), false},
+        {QVariant(xml), false},
+        {QVariant(QByteArray("  x")), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsEmptyResult(c.result), c.empty) << c.result.toString().toStdString();
 }
 } // namespace
