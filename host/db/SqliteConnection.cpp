@@ -212,7 +212,22 @@ std::shared_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
 bool SqliteConnection::configure(QString *error)
 {
     sqlite3_busy_timeout(m_db, m_busyTimeout);
-    return exec("PRAGMA foreign_keys = ON", error);
+    if (!exec("PRAGMA foreign_keys = ON", error)) return false;
+    for (const Setup &setup : m_setups) {
+        QString why;
+        if (!setup(m_db, why)) {
+            if (error) *error = why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SqliteConnection::addSetup(Setup setup, QString &error)
+{
+    if (!setup(m_db, error)) return false;
+    m_setups.push_back(std::move(setup));
+    return true;
 }
 
 SqliteConnection::~SqliteConnection()

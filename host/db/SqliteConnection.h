@@ -2,6 +2,9 @@
 
 #include "Database.h"
 
+#include <functional>
+#include <vector>
+
 struct sqlite3;
 
 namespace implhost::db {
@@ -24,6 +27,10 @@ public:
     bool lastWasConflict() const override;
 
     sqlite3 *handle() const { return m_db; }
+    // Runs setup on the connection now and again whenever the file is opened anew (functions the
+    // host adds, say); false with its error.
+    using Setup = std::function<bool(sqlite3 *, QString &)>;
+    bool addSetup(Setup setup, QString &error);
     void setBusyTimeout(int ms) override;
     void noteResult(int code) { m_lastCode = code; }
     // While guarded, statements that attach files or control the transaction are refused when
@@ -40,6 +47,7 @@ private:
     sqlite3 *m_db = nullptr;
     QByteArray m_name; // as opened, to open again
     int m_busyTimeout = DefaultBusyTimeoutMs;
+    std::vector<Setup> m_setups;
     int m_lastCode = 0;
     bool m_guarded = false;
 };

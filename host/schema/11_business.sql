@@ -9,7 +9,7 @@ CREATE TABLE tzqlx (
     d_jxrq  DATE    NOT NULL,  -- accrual date
     vc_zqdm TEXT    NOT NULL,  -- security code
     l_sclb  INTEGER NOT NULL,  -- market (交易市场)
-    en_lxsy REAL    NOT NULL DEFAULT 0,  -- interest income of the day
+    en_lxsy DOUBLE PRECISION    NOT NULL DEFAULT 0,  -- interest income of the day
     PRIMARY KEY (l_ztbh, d_jxrq, vc_zqdm)
 );
 
@@ -17,15 +17,15 @@ CREATE TABLE tzqlx (
 CREATE TABLE tzcjz (
     l_ztbh  INTEGER NOT NULL,
     d_rq    DATE    NOT NULL,
-    en_zcjz REAL    NOT NULL,
+    en_zcjz DOUBLE PRECISION    NOT NULL,
     PRIMARY KEY (l_ztbh, d_rq)
 );
 
 -- Yearly fee rates of a book (基金费率): management and custody.
 CREATE TABLE tjjfl (
     l_ztbh  INTEGER PRIMARY KEY,
-    en_glfl REAL NOT NULL,
-    en_tgfl REAL NOT NULL
+    en_glfl DOUBLE PRECISION NOT NULL,
+    en_tgfl DOUBLE PRECISION NOT NULL
 );
 
 -- Valuation of the holdings (估值表): the valuation gain of the day and of the day before.
@@ -35,8 +35,8 @@ CREATE TABLE tgzb (
     vc_zqdm    TEXT    NOT NULL,
     l_sclb     INTEGER NOT NULL,
     l_zqlb     INTEGER NOT NULL,  -- security kind: 1 shares, 2 bonds
-    en_gzzz    REAL    NOT NULL DEFAULT 0,
-    en_gzzz_sr REAL    NOT NULL DEFAULT 0,
+    en_gzzz    DOUBLE PRECISION    NOT NULL DEFAULT 0,
+    en_gzzz_sr DOUBLE PRECISION    NOT NULL DEFAULT 0,
     PRIMARY KEY (l_ztbh, d_gzrq, vc_zqdm)
 );
 
@@ -47,8 +47,8 @@ CREATE TABLE tsgsh (
     vc_xsjg TEXT    NOT NULL,  -- sales agent
     d_qrrq  DATE    NOT NULL,
     d_zfrq  DATE,
-    en_sgje REAL    NOT NULL DEFAULT 0,
-    en_shje REAL    NOT NULL DEFAULT 0,
+    en_sgje DOUBLE PRECISION    NOT NULL DEFAULT 0,
+    en_shje DOUBLE PRECISION    NOT NULL DEFAULT 0,
     PRIMARY KEY (l_ztbh, l_lsh)
 );
 
@@ -57,8 +57,8 @@ CREATE TABLE tckxl (
     l_ztbh  INTEGER NOT NULL,
     d_jxrq  DATE    NOT NULL,
     vc_yhzh TEXT    NOT NULL,  -- bank account
-    en_lx   REAL    NOT NULL DEFAULT 0,
-    en_hl   REAL    NOT NULL DEFAULT 1,  -- exchange rate
+    en_lx   DOUBLE PRECISION    NOT NULL DEFAULT 0,
+    en_hl   DOUBLE PRECISION    NOT NULL DEFAULT 1,  -- exchange rate
     PRIMARY KEY (l_ztbh, d_jxrq, vc_yhzh)
 );
 
@@ -68,7 +68,7 @@ CREATE TABLE tglf_fj (
     d_rq    DATE    NOT NULL,
     l_fjbh  INTEGER NOT NULL,
     vc_fjmc TEXT    NOT NULL,
-    en_glf  REAL    NOT NULL DEFAULT 0,
+    en_glf  DOUBLE PRECISION    NOT NULL DEFAULT 0,
     PRIMARY KEY (l_ztbh, d_rq, l_fjbh)
 );
 
@@ -77,6 +77,6 @@ CREATE TABLE thlmx (
     l_ztbh  INTEGER NOT NULL,
     d_dzrq  DATE    NOT NULL,  -- date received
     vc_zqdm TEXT    NOT NULL,
-    en_hl   REAL    NOT NULL DEFAULT 0,
+    en_hl   DOUBLE PRECISION    NOT NULL DEFAULT 0,
     PRIMARY KEY (l_ztbh, d_dzrq, vc_zqdm)
 );

@@ -2,6 +2,7 @@
 #include "RecordsetWriter.h"
 #include "SqlText.h"
 #include "SqliteConnection.h"
+#include "SqliteFunctions.h"
 #include "TraceLog.h"
 
 #include <QDir>
@@ -150,6 +151,14 @@ bool HostServiceProvider::open(const QString &target, bool seedDemo, QString *er
     if (!m_db.isOpen()) {
         if (error) *error = QStringLiteral("无法打开数据库 %1: %2").arg(Database::displayName(target), why);
         return false;
+    }
+    // The formulas' SQL functions: the server's own on PostgreSQL, the host's on SQLite.
+    if (auto *lite = dynamic_cast<db::SqliteConnection *>(m_db.connection())) {
+        if (!lite->addSetup([](sqlite3 *h, QString &e) { return detail::registerSqlFunctions(h, &e); }, why)) {
+            if (error) *error = why;
+            close();
+            return false;
+        }
     }
     if (!createSchema(seedDemo, why)) {
         if (error) *error = why;

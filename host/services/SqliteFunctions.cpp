@@ -2,7 +2,7 @@
 // connection: to_date(text, format), to_char(value[, format]) and nvl(a, b). Dates travel as ISO
 // text ("2024-03-15", "2024-03-15 09:30:00"), the form the host's tables store them in, so a
 // formula's "d_rq = to_date(20240315, 'yyyymmdd')" compares a stored date with the preview's date.
-#include "SqliteRaw.h"
+#include "SqliteFunctions.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -28,6 +28,7 @@ protected:
 
 TEST_F(SqlFunctions, Table)
 {
+    if (implhost::test::onPostgreSql()) GTEST_SKIP() << "the host's functions on SQLite; PostgreSQL has its own";
     struct Case
     {
         const char *expr;

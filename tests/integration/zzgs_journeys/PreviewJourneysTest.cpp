@@ -1,6 +1,7 @@
 // Data browsing against the reference host on a new demo database: every demo formula previews
 // rows, and a preview through the editor writes nothing, not even when its SQL tries to.
-#include "SqliteServiceProvider.h"
+#include "HostServiceProvider.h"
+#include "support/TestDatabase.h"
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
 
@@ -21,8 +22,6 @@
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QPlainTextEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,7 +39,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString why;
-        ASSERT_TRUE(host.open(dir.filePath(QStringLiteral("host.db")), true, &why)) << why.toStdString();
+        ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
+        ASSERT_TRUE(host.open(database.target(), true, &why)) << why.toStdString();
         qnfa::setServiceProvider(&host);
         qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
         qnlib::setIniFilename(dir.filePath(QStringLiteral("host.ini")));
@@ -56,7 +56,7 @@ protected:
 
     QList<QVariantList> select(const QString &sql)
     {
-        QSqlQuery q(host.db());
+        implhost::SqlQuery q(host.db());
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         QList<QVariantList> out;
         while (q.next()) {
@@ -70,16 +70,23 @@ protected:
     // Everything the database holds: its schema and every row of every table, as text.
     QString dump()
     {
+        const bool pg = host.db().dialect() == implhost::db::Dialect::PostgreSql;
         QString out;
-        for (const QVariantList &t : select(
-                 QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name"))) {
+        const QString tables =
+            pg ? QStringLiteral("SELECT table_name, table_name FROM information_schema.tables WHERE table_schema = "
+                                "current_schema() ORDER BY table_name")
+               : QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        for (const QVariantList &t : select(tables)) {
             out += t.at(1).toString() + QLatin1Char('\n');
-            for (const QVariantList &row :
-                 select(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t.at(0).toString()))) {
+            QStringList rows;
+            for (const QVariantList &row : select(QStringLiteral("SELECT * FROM \"%1\"").arg(t.at(0).toString()))) {
+                QString line;
                 for (const QVariant &v : row)
-                    out += (v.isNull() ? QStringLiteral("<null>") : v.toString()) + QLatin1Char('\t');
-                out += QLatin1Char('\n');
+                    line += (v.isNull() ? QStringLiteral("<null>") : v.toString()) + QLatin1Char('\t');
+                rows << line;
             }
+            rows.sort(); // the same rows in the same order, whatever order the server reads them in
+            out += rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
         }
         return out;
     }
@@ -110,7 +117,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    implhost::SqliteServiceProvider host;
+    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.db"))};
+    implhost::HostServiceProvider host;
     testsupport::MsgBoxRecorder boxes;
     ModalScript modal;
 };
@@ -121,12 +129,15 @@ TEST_F(ZzgsPreviewJourneys, EveryDemoFormulaPreviewsRowsAndEveryFlowSqlFindsRows
     // formulas for the books that use them.
     const QList<QVariantList> formulas =
         select(QStringLiteral("SELECT f.l_ztbh, f.l_bh, t.vc_sql, t.vc_fclssql, "
-                              "       (SELECT group_concat(u.l_ztbh) FROM tzdyzzszz u WHERE u.l_bh = f.l_bh "
+                              "       (SELECT %1 FROM tzdyzzszz u WHERE u.l_bh = f.l_bh "
                               "AND u.l_sqltype = f.l_ztbh "
                               "        AND u.l_ztbh <> f.l_ztbh) "
                               "  FROM tzdyzzszz f JOIN tzdyzzszz t ON t.l_bh = f.l_bh AND t.l_ztbh = "
                               "coalesce(f.l_sqltype, f.l_ztbh) "
-                              " ORDER BY f.l_ztbh, f.l_bh"));
+                              " ORDER BY f.l_ztbh, f.l_bh")
+                   .arg(host.db().dialect() == implhost::db::Dialect::PostgreSql
+                            ? QLatin1String("string_agg(CAST(u.l_ztbh AS TEXT), ',')")
+                            : QLatin1String("group_concat(u.l_ztbh)")));
     ASSERT_GE(formulas.size(), 18);
     int flows = 0;
     for (const QVariantList &f : formulas) {
