@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "support/TestDatabase.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -122,6 +125,7 @@ TEST(ImplhostProgram, AFontWithTheChineseGlyphsIsThere)
 
 TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
 {
+    if (implhost::test::onPostgreSql()) GTEST_SKIP() << "runs on SQLite; PostgreSQL: RunsOnASharedPostgreSqlDatabase";
     ASSERT_TRUE(QFile::exists(program())) << program().toStdString();
     QTemporaryDir home;
     const QString shots = home.filePath(QStringLiteral("shots"));
@@ -156,6 +160,7 @@ TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
 
 TEST(ImplhostProgram, CommandLineErrorsAreReported)
 {
+    if (implhost::test::onPostgreSql()) GTEST_SKIP() << "runs on SQLite; PostgreSQL: RunsOnASharedPostgreSqlDatabase";
     ASSERT_TRUE(QFile::exists(program()));
     QTemporaryDir home;
     ProgramRun r = run(home, {QStringLiteral("--help")});
@@ -172,4 +177,33 @@ TEST(ImplhostProgram, CommandLineErrorsAreReported)
                    QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shots"))});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(r.err.isEmpty());
+}
+
+// implhost --db postgresql://…: an empty shared database gets the schema and demo data, every window
+// opens from it, and the URI's password shows nowhere (trace, output, errors).
+TEST(ImplhostProgram, RunsOnASharedPostgreSqlDatabase)
+{
+    if (!implhost::test::onPostgreSql()) GTEST_SKIP() << "needs the test PostgreSQL server";
+    QTemporaryDir home;
+    implhost::test::TestDatabase database(QString(), false);
+    ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
+    const QString uri = QString(database.target()).replace(QLatin1String("implhost@"), QLatin1String("implhost:pw-XYZ@"));
+    const QString trace = home.filePath(QStringLiteral("trace.log"));
+    const ProgramRun r = run(home, {QStringLiteral("--db"), uri, QStringLiteral("--config"),
+                                    home.filePath(QStringLiteral("implhost.ini")), QStringLiteral("--screenshot"),
+                                    home.filePath(QStringLiteral("shots")), QStringLiteral("--trace"), trace});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QImage(home.filePath(QStringLiteral("shots/kmsx.png"))).isNull());
+    QFile log(trace);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray traced = log.readAll();
+    EXPECT_TRUE(traced.contains("Account_QN_GetData"));
+    EXPECT_FALSE(traced.contains("pw-XYZ"));
+    EXPECT_FALSE(r.out.contains(QLatin1String("pw-XYZ")) || r.err.contains(QLatin1String("pw-XYZ")));
+
+    const ProgramRun bad = run(home, {QStringLiteral("--db"), QString(uri).replace(QLatin1String("/t_"), QLatin1String("/none_")),
+                                      QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shots2"))});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(QLatin1String("none_"))) << bad.err.toStdString();
+    EXPECT_FALSE(bad.err.contains(QLatin1String("pw-XYZ"))) << bad.err.toStdString();
 }
