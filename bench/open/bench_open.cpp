@@ -36,7 +36,8 @@ namespace {
 constexpr int Book = 7;
 const char *const Columns =
     "VC_CODE, VC_NAME_QN, L_SCLB, L_ZQLB, L_ZQLBMX1, L_ZQLBMX2, L_ZTBH, L_MXBZ, VC_MXFS, L_ZDZJ, VC_CBDYGZ, "
-    "VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, VC_CBDYGL, VC_YWMS, VC_CBDYZYJ, L_QSSD, "
+    "VC_BZW, VC_JSBZ, C_DYJYRLX, L_DKFX, L_CBBZ, VC_SJCODE, VC_CBDYLX, VC_CBDYGL, VC_YWMS, VC_CBDYZYJ, "
+    "L_QSSD, "
     "L_TZLX, VC_FZHS, VC_CBDYJZZB, VC_CPLXBZW, VC_JDFX, VC_CBDYLXSDS, VC_CBDYGZSDS, L_CCFL";
 
 QTemporaryDir &workDir()
@@ -58,7 +59,8 @@ qint64 statusBytes(const char *key)
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key)) return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
 }
@@ -86,8 +88,10 @@ bool loadBook(const implhost::Database &db, int rows, QString &error)
         QVariantList values;
         for (int r = start; r < start + n; ++r) {
             for (int f = 0; f < fields.size(); ++f) {
-                if (columns.at(f) == QLatin1String("L_ZTBH")) values << Book;
-                else values << (fields.at(f) < 0 ? QVariant() : rs.value(r, fields.at(f)));
+                if (columns.at(f) == QLatin1String("L_ZTBH"))
+                    values << Book;
+                else
+                    values << (fields.at(f) < 0 ? QVariant() : rs.value(r, fields.at(f)));
             }
         }
         std::unique_ptr<implhost::db::Statement> st = db.prepare(sql, error);
@@ -159,8 +163,8 @@ std::unique_ptr<Host> makeHost(const QString &target, int rows)
         return host;
     QVariant result;
     QString why;
-    if (host->provider.call(QStringLiteral("Account_QN_GetData"), QStringLiteral("<Param FundID=\"%1\"/>").arg(Book),
-                            true, result, why) < 0)
+    if (host->provider.call(QStringLiteral("Account_QN_GetData"),
+                            QStringLiteral("<Param FundID=\"%1\"/>").arg(Book), true, result, why) < 0)
         host->error = why;
     host->xmlBytes = result.toByteArray().size();
     return host;
@@ -233,7 +237,8 @@ struct PgServer
     bool running = false;
     QString uri() const
     {
-        return QStringLiteral("postgresql://implhost@/bench?host=%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(dir)));
+        return QStringLiteral("postgresql://implhost@/bench?host=%1")
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(dir)));
     }
     PgServer()
     {
@@ -241,13 +246,18 @@ struct PgServer
         running = QProcess::execute(script, {QStringLiteral("start"), dir}) == 0;
         if (running) {
             QString error;
-            implhost::Database admin = implhost::Database::open(
-                QStringLiteral("postgresql://implhost@/postgres?host=%1").arg(QString::fromLatin1(QUrl::toPercentEncoding(dir))),
-                error);
+            implhost::Database admin =
+                implhost::Database::open(QStringLiteral("postgresql://implhost@/postgres?host=%1")
+                                             .arg(QString::fromLatin1(QUrl::toPercentEncoding(dir))),
+                                         error);
             running = admin.isOpen() && admin.execScript("CREATE DATABASE bench", error);
         }
     }
-    ~PgServer() { QProcess::execute(QStringLiteral(IMPLDESK_SOURCE_DIR "/scripts/pg-test-server"), {QStringLiteral("stop"), dir}); }
+    ~PgServer()
+    {
+        QProcess::execute(QStringLiteral(IMPLDESK_SOURCE_DIR "/scripts/pg-test-server"),
+                          {QStringLiteral("stop"), dir});
+    }
 };
 
 PgServer *pgServer()

@@ -13,13 +13,14 @@ namespace implhost {
 HostOptions::Parse HostOptions::parse(const QStringList &arguments, HostOptions &out, QString *message)
 {
     QCommandLineParser p;
-    p.setApplicationDescription(
-        QStringLiteral("ImplDesk 参考宿主: 加载 ImplDesk 插件并以 SQLite 或 PostgreSQL 数据库提供业务服务。"));
+    p.setApplicationDescription(QStringLiteral(
+        "ImplDesk 参考宿主: 加载 ImplDesk 插件并以 SQLite 或 PostgreSQL 数据库提供业务服务。"));
     const QCommandLineOption help = p.addHelpOption();
-    const QCommandLineOption db(QStringLiteral("db"),
-                                QStringLiteral("数据库: SQLite 文件, 或 PostgreSQL 连接 URI postgresql://用户@主机/库 "
-                                               "(密码来自 PGPASSFILE 或环境)。新库创建时写入表结构和演示数据。"),
-                                QStringLiteral("PATH|URI"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("数据库: SQLite 文件, 或 PostgreSQL 连接 URI postgresql://用户@主机/库 "
+                       "(密码来自 PGPASSFILE 或环境)。新库创建时写入表结构和演示数据。"),
+        QStringLiteral("PATH|URI"));
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("窗口位置等设置所在的配置文件。"), QStringLiteral("PATH"));
     const QCommandLineOption tool(QStringLiteral("tool"), QStringLiteral("启动时打开的工具: ZZGS 或 kmsx。"),

@@ -23,8 +23,8 @@ struct ColumnInfo
 {
     QString name;
     DeclaredKind kind = DeclaredKind::Unknown;
-    int size = 0;      // declared length of a text (VARCHAR(20)) or precision of a NUMERIC(18,2)
-    int scale = -1;    // declared scale of a NUMERIC(18,2); -1 when none
+    int size = 0;        // declared length of a text (VARCHAR(20)) or precision of a NUMERIC(18,2)
+    int scale = -1;      // declared scale of a NUMERIC(18,2); -1 when none
     QByteArray typeName; // as declared (SQLite), empty for expressions
 };
 
@@ -39,7 +39,7 @@ public:
     virtual bool bind(const QVariantList &values, QString &error) = 0;
     // Runs the statement (again); rows, when it returns any, are then read with next().
     virtual bool exec(QString &error) = 0;
-    virtual bool next() = 0;              // false after the last row (or when the step failed)
+    virtual bool next() = 0;                       // false after the last row (or when the step failed)
     virtual bool failed(QString &error) const = 0; // the last next() ended on an error
     virtual bool rewind(QString &error) = 0;       // the same rows again from the first
 
@@ -51,8 +51,8 @@ public:
     virtual std::string_view bytes(int i) const = 0; // UTF-8 text (or blob bytes) of the value
     QVariant value(int i) const;                     // null, qlonglong, double, QString or QByteArray
 
-    virtual qint64 changes() const = 0;              // rows inserted, updated or deleted by exec()
-    virtual bool writes() const = 0;                 // the statement may change the database
+    virtual qint64 changes() const = 0; // rows inserted, updated or deleted by exec()
+    virtual bool writes() const = 0;    // the statement may change the database
 };
 
 class Connection;

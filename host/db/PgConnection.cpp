@@ -92,7 +92,8 @@ ColumnInfo columnInfo(const PGresult *res, int i)
 class PgStatement : public Statement
 {
 public:
-    PgStatement(PgConnection *c, QByteArray sql, int params) : m_conn(c), m_sql(std::move(sql)), m_params(params)
+    PgStatement(PgConnection *c, QByteArray sql, int params)
+        : m_conn(c), m_sql(std::move(sql)), m_params(params)
     {
         m_writes = statementWrites(m_sql);
     }
@@ -101,7 +102,8 @@ public:
     bool bind(const QVariantList &values, QString &error) override
     {
         if (values.size() != m_params) {
-            error = QStringLiteral("参数个数不符: 语句需要 %1 个, 给了 %2 个").arg(m_params).arg(values.size());
+            error =
+                QStringLiteral("参数个数不符: 语句需要 %1 个, 给了 %2 个").arg(m_params).arg(values.size());
             return false;
         }
         m_values.clear();
@@ -155,8 +157,8 @@ public:
         for (size_t i = 0; i < m_values.size(); ++i)
             values[i] = m_null[i] ? nullptr : m_values[i].constData();
         m_res = PQexecParams(m_conn->handle(), m_sql.constData(), int(values.size()),
-                             m_types.empty() ? nullptr : m_types.data(), values.empty() ? nullptr : values.data(),
-                             nullptr, nullptr, 0);
+                             m_types.empty() ? nullptr : m_types.data(),
+                             values.empty() ? nullptr : values.data(), nullptr, nullptr, 0);
         const ExecStatusType st = m_res ? PQresultStatus(m_res) : PGRES_FATAL_ERROR;
         m_conn->noteState(m_res ? PQresultErrorField(m_res, PG_DIAG_SQLSTATE) : nullptr);
         if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
@@ -201,7 +203,8 @@ public:
     qint64 int64(int i) const override
     {
         const char *v = PQgetvalue(m_res, m_row, i);
-        if (m_classes[size_t(i)] == ValueClass::Integer && PQftype(m_res, i) == BoolOid) return v[0] == 't' ? 1 : 0;
+        if (m_classes[size_t(i)] == ValueClass::Integer && PQftype(m_res, i) == BoolOid)
+            return v[0] == 't' ? 1 : 0;
         return std::strtoll(v, nullptr, 10);
     }
     double real(int i) const override
@@ -287,9 +290,10 @@ bool PgConnection::configure(QString *error)
         if (error) *error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         return false;
     }
-    const QByteArray sql = "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'iso_8601'; SET extra_float_digits = 1; "
-                           "SET client_min_messages = 'warning'; SET lock_timeout = " +
-                           QByteArray::number(m_lockTimeout);
+    const QByteArray sql =
+        "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'iso_8601'; SET extra_float_digits = 1; "
+        "SET client_min_messages = 'warning'; SET lock_timeout = " +
+        QByteArray::number(m_lockTimeout);
     return command(sql.constData(), error);
 }
 
@@ -328,8 +332,10 @@ QByteArray PgConnection::numberPlaceholders(const QByteArray &sql, int &count)
             continue;
         }
         for (char ch : text) {
-            if (ch == '?') out += '$' + QByteArray::number(++count);
-            else out += ch;
+            if (ch == '?')
+                out += '$' + QByteArray::number(++count);
+            else
+                out += ch;
         }
     }
     return out;

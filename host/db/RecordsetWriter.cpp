@@ -166,7 +166,8 @@ private:
         case ValueClass::Integer: {
             s.anyInt = true;
             const qint64 n = m_st.int64(c);
-            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max()) s.wide = true;
+            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+                s.wide = true;
             if (n != 0 && n != 1) s.notBoolean = true;
             break;
         }
@@ -256,7 +257,8 @@ private:
         case K::Date:
         case K::DateTime: {
             const QDateTime dt = parseDateTime(textOf(c));
-            const qint64 v = dt.date().toJulianDay() * 86400000 + (kind == K::Date ? 0 : dt.time().msecsSinceStartOfDay());
+            const qint64 v =
+                dt.date().toJulianDay() * 86400000 + (kind == K::Date ? 0 : dt.time().msecsSinceStartOfDay());
             m_out.date(c, v, kind == K::Date ? qnfa::DataType::DBDate : qnfa::DataType::DBTimeStamp);
             break;
         }

@@ -62,7 +62,8 @@ QList<SqlPiece> sqlPieces(const QByteArray &s, Dialect dialect)
         SqlPiece::Kind kind = SqlPiece::Literal;
         if (c == '\'') {
             // '' inside a literal is a quote; E'..' literals of PostgreSQL also escape with a backslash.
-            const bool backslash = dialect == Dialect::PostgreSql && i > 0 && (s.at(i - 1) == 'E' || s.at(i - 1) == 'e') &&
+            const bool backslash = dialect == Dialect::PostgreSql && i > 0 &&
+                                   (s.at(i - 1) == 'E' || s.at(i - 1) == 'e') &&
                                    (i < 2 || !isWordChar(s.at(i - 2)));
             qsizetype j = i + 1;
             for (;;) {
@@ -81,7 +82,8 @@ QList<SqlPiece> sqlPieces(const QByteArray &s, Dialect dialect)
                 ++j;
             }
             end = std::min(j + 1, n);
-        } else if (c == '"' || (c == '`' && dialect == Dialect::Sqlite) || (c == '[' && dialect == Dialect::Sqlite)) {
+        } else if (c == '"' || (c == '`' && dialect == Dialect::Sqlite) ||
+                   (c == '[' && dialect == Dialect::Sqlite)) {
             const char close = c == '[' ? ']' : c;
             qsizetype j = i + 1;
             for (;;) {
@@ -109,7 +111,8 @@ QList<SqlPiece> sqlPieces(const QByteArray &s, Dialect dialect)
                 if (s.at(j) == '*' && j + 1 < n && s.at(j + 1) == '/') {
                     --depth;
                     j += 2;
-                } else if (dialect == Dialect::PostgreSql && s.at(j) == '/' && j + 1 < n && s.at(j + 1) == '*') {
+                } else if (dialect == Dialect::PostgreSql && s.at(j) == '/' && j + 1 < n &&
+                           s.at(j + 1) == '*') {
                     ++depth;
                     j += 2;
                 } else {

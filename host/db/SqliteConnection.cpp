@@ -139,7 +139,7 @@ public:
     std::string_view bytes(int i) const override
     {
         const void *p = sqlite3_column_type(m_stmt, i) == SQLITE_BLOB ? sqlite3_column_blob(m_stmt, i)
-                                                                       : sqlite3_column_text(m_stmt, i);
+                                                                      : sqlite3_column_text(m_stmt, i);
         const int n = sqlite3_column_bytes(m_stmt, i);
         return p ? std::string_view(static_cast<const char *>(p), size_t(n)) : std::string_view();
     }
@@ -170,8 +170,8 @@ private:
         }
         default: {
             const QByteArray t = v.toString().toUtf8();
-            return sqlite3_bind_text64(m_stmt, index, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8) == SQLITE_OK;
+            return sqlite3_bind_text64(m_stmt, index, t.constData(), sqlite3_uint64(t.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
         }
         }
     }

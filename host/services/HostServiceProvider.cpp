@@ -25,8 +25,9 @@ constexpr auto SchemaDir = ":/implhost/schema";
 // each replaced by a file of the same name in the dialect's own folder, plus that folder's others.
 QStringList schemaFiles(db::Dialect dialect, bool demo)
 {
-    const QString own = QLatin1String(SchemaDir) + QLatin1Char('/') +
-                        (dialect == db::Dialect::PostgreSql ? QLatin1String("postgresql") : QLatin1String("sqlite"));
+    const QString own =
+        QLatin1String(SchemaDir) + QLatin1Char('/') +
+        (dialect == db::Dialect::PostgreSql ? QLatin1String("postgresql") : QLatin1String("sqlite"));
     QMap<QString, QString> byName;
     for (const QString &dir : {QString::fromLatin1(SchemaDir), own}) {
         for (const QString &f : QDir(dir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
@@ -86,8 +87,8 @@ QString shortSql(const QByteArray &sql)
 QString refusal(const QByteArray &statement, db::Dialect dialect)
 {
     const QByteArray word = db::firstKeyword(statement);
-    static const char *const transaction[] = {"BEGIN",   "START",   "COMMIT",  "END",    "ROLLBACK",
-                                              "ABORT",   "SAVEPOINT", "RELEASE", "PREPARE"};
+    static const char *const transaction[] = {"BEGIN", "START",     "COMMIT",  "END",    "ROLLBACK",
+                                              "ABORT", "SAVEPOINT", "RELEASE", "PREPARE"};
     for (const char *w : transaction) {
         if (word == w) return QStringLiteral("SQL中不能控制事务(由宿主统一提交或回滚)");
     }
@@ -154,7 +155,8 @@ bool HostServiceProvider::open(const QString &target, bool seedDemo, QString *er
     }
     // The formulas' SQL functions: the server's own on PostgreSQL, the host's on SQLite.
     if (auto *lite = dynamic_cast<db::SqliteConnection *>(m_db.connection())) {
-        if (!lite->addSetup([](sqlite3 *h, QString &e) { return detail::registerSqlFunctions(h, &e); }, why)) {
+        if (!lite->addSetup([](sqlite3 *h, QString &e) { return detail::registerSqlFunctions(h, &e); },
+                            why)) {
             if (error) *error = why;
             close();
             return false;
@@ -200,10 +202,12 @@ bool HostServiceProvider::createSchema(bool seedDemo, QString &why)
                                       "current_schema() AND table_name = 'implhost_schema'"),
                        version, why) &&
              (version == 0 ||
-              scalarInt(m_db, QStringLiteral("SELECT COALESCE(max(version), 0) FROM implhost_schema"), version, why));
+              scalarInt(m_db, QStringLiteral("SELECT COALESCE(max(version), 0) FROM implhost_schema"),
+                        version, why));
     } else {
         ok = scalarInt(m_db, QStringLiteral("PRAGMA user_version"), version, why) &&
-             scalarInt(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"),
+             scalarInt(m_db,
+                       QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'"),
                        tables, why);
     }
     if (ok && version == 0 && tables == 0) {
@@ -225,10 +229,10 @@ bool HostServiceProvider::createSchema(bool seedDemo, QString &why)
                 break;
             }
         }
-        const QByteArray setVersion =
-            pg ? "CREATE TABLE implhost_schema (version INTEGER NOT NULL); INSERT INTO implhost_schema VALUES (" +
-                     QByteArray::number(SchemaVersion) + ")"
-               : "PRAGMA user_version = " + QByteArray::number(SchemaVersion);
+        const QByteArray setVersion = pg ? "CREATE TABLE implhost_schema (version INTEGER NOT NULL); INSERT "
+                                           "INTO implhost_schema VALUES (" +
+                                               QByteArray::number(SchemaVersion) + ")"
+                                         : "PRAGMA user_version = " + QByteArray::number(SchemaVersion);
         ok = ok && m_db.execScript(setVersion, why);
         if (ok) m_seededNow = true;
     }
@@ -337,7 +341,8 @@ int HostServiceProvider::dispatch(const QString &service, const QString &param, 
     });
 }
 
-int HostServiceProvider::callEx(const QString &envelope, const QString &param, QVariant &result, QString &error)
+int HostServiceProvider::callEx(const QString &envelope, const QString &param, QVariant &result,
+                                QString &error)
 {
     result = QVariant();
     error.clear();
@@ -446,7 +451,8 @@ int HostServiceProvider::runEnvelope(const QString &envelope, const QString &par
             const bool query = step.mode == StepMode::Query;
             // Inside an envelope that also writes, a query still runs read-only on PostgreSQL.
             const bool fence = pg && query && !onlyQueries;
-            if (fence && !m_db.execScript("SAVEPOINT implhost_query; SET LOCAL transaction_read_only = on", error))
+            if (fence &&
+                !m_db.execScript("SAVEPOINT implhost_query; SET LOCAL transaction_read_only = on", error))
                 return -1;
             bool stepRows = false;
             for (const QByteArray &sql : step.statements) {
@@ -470,8 +476,8 @@ int HostServiceProvider::runEnvelope(const QString &envelope, const QString &par
                     if (st->failed(error)) return -1;
                 }
             }
-            if (fence &&
-                !m_db.execScript("ROLLBACK TO SAVEPOINT implhost_query; RELEASE SAVEPOINT implhost_query", error))
+            if (fence && !m_db.execScript(
+                             "ROLLBACK TO SAVEPOINT implhost_query; RELEASE SAVEPOINT implhost_query", error))
                 return -1;
             if (query && !stepRows) {
                 error = QStringLiteral("查询语句没有返回数据列");

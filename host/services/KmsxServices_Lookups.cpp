@@ -1,6 +1,5 @@
 #include "KmsxServices_p.h"
 
-
 // Books and the look-up lists of the account-attribute tool.
 namespace implhost::kmsx {
 
@@ -54,13 +53,14 @@ void registerLookups(ServiceRegistry &registry)
     });
 
     // No parameter: the settlement currencies, from the host's dictionary "结算币种".
-    registry.add(QStringLiteral("Exchange_List_Enum2"), [](ServiceRequest &req, QVariant &result,
-                                                           QString &error) {
-        return selectToResult(req.db,
-                              QStringLiteral("SELECT vc_code AS \"VC_GJBM\", vc_name AS \"VC_NAME\" FROM tdictionary "
-                                             "WHERE vc_class = ? ORDER BY l_order, vc_code"),
-                              {QStringLiteral("结算币种")}, result, error);
-    });
+    registry.add(
+        QStringLiteral("Exchange_List_Enum2"), [](ServiceRequest &req, QVariant &result, QString &error) {
+            return selectToResult(
+                req.db,
+                QStringLiteral("SELECT vc_code AS \"VC_GJBM\", vc_name AS \"VC_NAME\" FROM tdictionary "
+                               "WHERE vc_class = ? ORDER BY l_order, vc_code"),
+                {QStringLiteral("结算币种")}, result, error);
+        });
 
     // <param FundID="1" type="9986"/>: 1 when the book was set up from that template, 0 when not.
     registry.add(QStringLiteral("Check_Ztmb"), [](ServiceRequest &req, QVariant &result, QString &error) {

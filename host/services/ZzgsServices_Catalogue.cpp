@@ -12,7 +12,8 @@ constexpr int MaxDescription = 100;
 // from the text row, so an edit made through any book that shares the texts shows everywhere.
 // %1 is the run order (kept as text on PostgreSQL, where the editor's '' must reach the table).
 const char *const FormulaSelect =
-    "SELECT f.l_ztbh AS \"L_ZTBH\", f.l_bh AS \"L_BH\", t.vc_type AS \"VC_TYPE\", t.vc_sm AS \"VC_SM\", t.vc_sql AS \"VC_SQL\", "
+    "SELECT f.l_ztbh AS \"L_ZTBH\", f.l_bh AS \"L_BH\", t.vc_type AS \"VC_TYPE\", t.vc_sm AS \"VC_SM\", "
+    "t.vc_sql AS \"VC_SQL\", "
     "t.vc_fclssql AS vc_fclssql, t.vc_data AS vc_data, COALESCE(f.l_sqltype, f.l_ztbh) AS l_sqltype, "
     "t.vc_name AS vc_name, %1 AS l_xh, t.vc_ywbm AS vc_ywbm, t.vc_pzzd AS vc_pzzd, t.vc_tzzd AS vc_tzzd "
     "FROM tzdyzzszz f JOIN tzdyzzszz t ON t.l_ztbh = COALESCE(f.l_sqltype, f.l_ztbh) AND t.l_bh = f.l_bh "
@@ -37,9 +38,10 @@ int listFormulas(ServiceRequest &req, QVariant &result, QString &error)
     if (!req.intAttr("FundID", book, error) || !req.intAttr("ItemID", formula, error)) return -1;
     QString type = req.attr("Pzlx").trimmed();
     if (type.isEmpty()) type = QStringLiteral("0");
-    const QString sql = QLatin1String(FormulaSelect)
-                            .arg(req.db.dialect() == db::Dialect::PostgreSql ? QLatin1String("CAST(t.l_xh AS INTEGER)")
-                                                                             : QLatin1String("t.l_xh"));
+    const QString sql =
+        QLatin1String(FormulaSelect)
+            .arg(req.db.dialect() == db::Dialect::PostgreSql ? QLatin1String("CAST(t.l_xh AS INTEGER)")
+                                                             : QLatin1String("t.l_xh"));
     return selectToResult(req.db, sql, {book, formula, formula, type, type}, result, error);
 }
 
@@ -139,13 +141,14 @@ void registerCatalogue(ServiceRegistry &registry)
     registry.add(QStringLiteral("Account_QN_ZZGS_Port"), listBooks);
 
     // No parameter: the voucher types (the dictionary 凭证分类) as VC_BH, VC_NAME.
-    registry.add(QStringLiteral("Account_QN_ZZGS_Pzlx"), [](ServiceRequest &req, QVariant &result,
-                                                            QString &error) {
-        return selectToResult(req.db,
-                              QStringLiteral("SELECT vc_code AS \"VC_BH\", vc_name AS \"VC_NAME\" FROM tdictionary "
-                                             "WHERE vc_class = ? ORDER BY l_order, vc_code"),
-                              {VoucherClass}, result, error);
-    });
+    registry.add(
+        QStringLiteral("Account_QN_ZZGS_Pzlx"), [](ServiceRequest &req, QVariant &result, QString &error) {
+            return selectToResult(
+                req.db,
+                QStringLiteral("SELECT vc_code AS \"VC_BH\", vc_name AS \"VC_NAME\" FROM tdictionary "
+                               "WHERE vc_class = ? ORDER BY l_order, vc_code"),
+                {VoucherClass}, result, error);
+        });
 
     // <Param FundID="1" ItemID="0|n" Pzlx="0|type"/>: the book's formulas, all or one, of all types or one.
     registry.add(QStringLiteral("Account_QN_ZZGS"), listFormulas);

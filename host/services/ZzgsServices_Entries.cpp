@@ -10,7 +10,8 @@ const char *const EntryColumns =
     "m.l_hh AS l_hh, m.vc_sm AS vc_sm, m.l_fx AS l_fx, m.l_fxbd AS l_fxbd, m.vc_jegs AS vc_jegs, "
     "m.vc_zy AS \"VC_ZY\", m.vc_kjkm AS vc_kjkm, m.vc_slgs AS \"VC_SLGS\", m.vc_djgs AS \"VC_DJGS\", "
     "m.vc_zqnmgs AS \"VC_zqnmGS\", m.vc_wbgs AS vc_wbgs, m.vc_hlgs AS vc_hlgs, m.vc_cjgs AS \"VC_CJGS\", "
-    "m.vc_wbcjgs AS \"VC_WBCJGS\", m.l_fllb AS l_fllb, m.l_pzh AS l_pzh, m.l_ztbh AS l_ztbh, m.l_zbbh AS l_zbbh";
+    "m.vc_wbcjgs AS \"VC_WBCJGS\", m.l_fllb AS l_fllb, m.l_pzh AS l_pzh, m.l_ztbh AS l_ztbh, m.l_zbbh AS "
+    "l_zbbh";
 
 // The text fields of an entry request, as attribute and column.
 const char *const TextFields[] = {"vc_sm",     "vc_zy",   "vc_kjkm", "vc_jegs", "vc_slgs",  "vc_djgs",
@@ -250,10 +251,11 @@ void registerEntries(ServiceRegistry &registry)
     registry.add(QStringLiteral("FZHS_List"), [](ServiceRequest &req, QVariant &result, QString &error) {
         int book = 0;
         if (!req.intAttr("FundID", book, error)) return -1;
-        return selectToResult(req.db,
-                              QStringLiteral("SELECT vc_name AS \"VC_NAME\", vc_type AS \"VC_TYPE\" FROM tfzhs_kind "
-                                             "WHERE l_ztbh = ? ORDER BY l_order, vc_type"),
-                              {book}, result, error);
+        return selectToResult(
+            req.db,
+            QStringLiteral("SELECT vc_name AS \"VC_NAME\", vc_type AS \"VC_TYPE\" FROM tfzhs_kind "
+                           "WHERE l_ztbh = ? ORDER BY l_order, vc_type"),
+            {book}, result, error);
     });
 }
 

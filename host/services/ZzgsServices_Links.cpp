@@ -237,7 +237,8 @@ void registerLinks(ServiceRegistry &registry)
                 QStringLiteral(
                     "SELECT k.l_ztbh AS l_ztbh, k.l_zbbh AS l_zbbh, k.l_hh AS l_hh, k.vc_sxdm AS vc_sxdm, "
                     "COALESCE(a.VC_NAME_QN, '') AS vc_name_qn, a.L_SCLB AS l_sclb, a.L_ZQLB AS l_zqlb, "
-                    "a.L_ZQLBMX1 AS \"L_ZQLBMX1\", a.L_ZQLBMX2 AS \"L_ZQLBMX2\", COALESCE(a.VC_FZHS, '') AS vc_fzhs "
+                    "a.L_ZQLBMX1 AS \"L_ZQLBMX1\", a.L_ZQLBMX2 AS \"L_ZQLBMX2\", COALESCE(a.VC_FZHS, '') AS "
+                    "vc_fzhs "
                     "FROM tzdyzzszzmx_kmsx k LEFT JOIN taccount_qn a ON a.L_ZTBH = k.l_ztbh "
                     "AND a.VC_CODE = k.vc_sxdm WHERE k.l_ztbh = ? AND k.l_zbbh = ? "
                     "ORDER BY k.l_hh, k.vc_sxdm"),
@@ -270,17 +271,18 @@ void registerLinks(ServiceRegistry &registry)
     registry.add(QStringLiteral("Account_QN_ZZGS_UpdateFZHS"), updateFzhs);
 
     // <Param FundID/>: the book's account attributes for the picker.
-    registry.add(
-        QStringLiteral("Account_QN_Propertys"), [](ServiceRequest &req, QVariant &result, QString &error) {
-            int book = 0;
-            if (!req.intAttr("FundID", book, error)) return -1;
-            return selectToResult(
-                req.db,
-                QStringLiteral("SELECT VC_CODE AS vc_sxdm, VC_NAME_QN AS vc_name_qn, L_SCLB AS l_sclb, "
-                               "L_ZQLB AS l_zqlb, L_ZQLBMX1 AS \"L_ZQLBMX1\", L_ZQLBMX2 AS \"L_ZQLBMX2\" FROM taccount_qn "
-                               "WHERE L_ZTBH = ? ORDER BY VC_CODE"),
-                {book}, result, error);
-        });
+    registry.add(QStringLiteral("Account_QN_Propertys"), [](ServiceRequest &req, QVariant &result,
+                                                            QString &error) {
+        int book = 0;
+        if (!req.intAttr("FundID", book, error)) return -1;
+        return selectToResult(
+            req.db,
+            QStringLiteral(
+                "SELECT VC_CODE AS vc_sxdm, VC_NAME_QN AS vc_name_qn, L_SCLB AS l_sclb, "
+                "L_ZQLB AS l_zqlb, L_ZQLBMX1 AS \"L_ZQLBMX1\", L_ZQLBMX2 AS \"L_ZQLBMX2\" FROM taccount_qn "
+                "WHERE L_ZTBH = ? ORDER BY VC_CODE"),
+            {book}, result, error);
+    });
 }
 
 } // namespace implhost::zzgs

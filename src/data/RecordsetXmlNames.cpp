@@ -30,7 +30,8 @@ QString attributeNameFor(const QString &name)
 }
 } // namespace
 
-void rowAttributeNames(const QStringList &names, std::vector<std::string> &attrs, std::vector<bool> &explicitAttr)
+void rowAttributeNames(const QStringList &names, std::vector<std::string> &attrs,
+                       std::vector<bool> &explicitAttr)
 {
     attrs.assign(size_t(names.size()), std::string());
     explicitAttr.assign(size_t(names.size()), false);

@@ -27,11 +27,11 @@ public:
     void beginRow();
     void endRow();
     void integer(int field, qint64 value);
-    void real(int field, double value);                  // shortest text that reads back the same
-    bool decimal(int field, std::string_view text);      // canonical exact decimal; false: no number
-    bool decimal(int field, double value);               // false for inf and nan
-    void date(int field, qint64 msecs, int dataType);    // julianDay * 86400000 + msecs of the day
-    void text(int field, std::string_view utf8);         // valid UTF-8, escaped here
+    void real(int field, double value);               // shortest text that reads back the same
+    bool decimal(int field, std::string_view text);   // canonical exact decimal; false: no number
+    bool decimal(int field, double value);            // false for inf and nan
+    void date(int field, qint64 msecs, int dataType); // julianDay * 86400000 + msecs of the day
+    void text(int field, std::string_view utf8);      // valid UTF-8, escaped here
     void text(int field, QStringView text);
 
     // Forgets the rows written so far (a host that decided to write them again with other types).
@@ -49,7 +49,7 @@ private:
     std::vector<std::string> m_attrs; // row attribute name of each field
     std::vector<bool> m_explicitAttr; // the attribute name differs from the field name
     QStringList m_names;
-    QByteArray m_buf;  // [room for the field definitions][rows]
+    QByteArray m_buf; // [room for the field definitions][rows]
     qsizetype m_gap = 0;
     qsizetype m_len = 0;
     bool m_firstCell = true;

@@ -47,8 +47,10 @@ bool ensureDemoTemplate(const db::Database &admin, QString &error)
             ok = seed.open(postgresUri(building), true, &why);
             if (!ok) error = why;
         }
-        ok = ok && run(admin, QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, QLatin1String(DemoTemplate)),
-                       error);
+        ok = ok &&
+             run(admin,
+                 QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, QLatin1String(DemoTemplate)),
+                 error);
     }
     QString ignored;
     run(admin, QStringLiteral("SELECT pg_advisory_unlock(7286002)"), ignored);
@@ -79,9 +81,11 @@ TestDatabase::TestDatabase(const QString &sqliteFile, bool demo)
     if (!admin.isOpen()) return;
     if (demo && !ensureDemoTemplate(admin, m_error)) return;
     const QString name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    const QString create = demo ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, QLatin1String(DemoTemplate))
-                                : QStringLiteral("CREATE DATABASE %1").arg(name);
-    if (!run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name), m_error) || !run(admin, create, m_error))
+    const QString create =
+        demo ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, QLatin1String(DemoTemplate))
+             : QStringLiteral("CREATE DATABASE %1").arg(name);
+    if (!run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name), m_error) ||
+        !run(admin, create, m_error))
         return;
     m_pgName = name;
     m_target = postgresUri(name);
@@ -92,7 +96,8 @@ TestDatabase::~TestDatabase()
     if (m_pgName.isEmpty()) return;
     QString error;
     db::Database admin = db::Database::open(postgresUri(QStringLiteral("postgres")), error);
-    if (admin.isOpen()) run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName), error);
+    if (admin.isOpen())
+        run(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName), error);
 }
 
 } // namespace implhost::test

@@ -124,23 +124,31 @@ QString xmlEscape(const QString &text, XmlPlace place)
             out += QLatin1String("&gt;");
             break;
         case '"':
-            if (attribute) out += QLatin1String("&quot;");
-            else out += c;
+            if (attribute)
+                out += QLatin1String("&quot;");
+            else
+                out += c;
             break;
         case '\'':
-            if (place == XmlPlace::Attribute) out += QLatin1String("&apos;");
-            else out += c;
+            if (place == XmlPlace::Attribute)
+                out += QLatin1String("&apos;");
+            else
+                out += c;
             break;
         // A raw tab or line break inside an attribute is read back as a blank; as character
         // references they survive, so multi-line formulas reach the host intact. A raw CR is
         // read back as LF anywhere.
         case '\t':
-            if (attribute) out += QLatin1String("&#9;");
-            else out += c;
+            if (attribute)
+                out += QLatin1String("&#9;");
+            else
+                out += c;
             break;
         case '\n':
-            if (attribute) out += QLatin1String("&#10;");
-            else out += c;
+            if (attribute)
+                out += QLatin1String("&#10;");
+            else
+                out += c;
             break;
         case '\r':
             out += QLatin1String("&#13;");

@@ -50,4 +50,4 @@ QNFA_EXPORT QString xmlTextEscape(const QString &text);
 // Text for SQL literals: each single quote doubled.
 QNFA_EXPORT QString sqlQuote(const QString &text);
 
-}  // namespace qnfa
+} // namespace qnfa

@@ -17,11 +17,12 @@ using implhost::HostServiceProvider;
 // A write of several rows in one request: all of it lands, or none.
 QString bigInsert(int rows)
 {
-    return QStringLiteral("<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA["
-                          "insert into tdictionary (vc_class, vc_code, vc_name, l_order) "
-                          "select 'fault', 'c' || n, substr(printf('%.*c', 2000, 'x'), 1, 2000), n "
-                          "from (with recursive s(n) as (select 1 union all select n + 1 from s where n < %1) "
-                          "select n from s)]]></Content></Proc>")
+    return QStringLiteral(
+               "<Proc ID=\"Temp\"><Content Type=\"Execute\"><![CDATA["
+               "insert into tdictionary (vc_class, vc_code, vc_name, l_order) "
+               "select 'fault', 'c' || n, substr(printf('%.*c', 2000, 'x'), 1, 2000), n "
+               "from (with recursive s(n) as (select 1 union all select n + 1 from s where n < %1) "
+               "select n from s)]]></Content></Proc>")
         .arg(rows);
 }
 
@@ -33,7 +34,10 @@ protected:
         if (implhost::test::onPostgreSql()) GTEST_SKIP() << "SQLite files; PostgreSQL: PgFaults";
         ProviderTest::SetUp();
     }
-    int faultRows() { return scalar(QStringLiteral("select count(*) from tdictionary where vc_class = 'fault'")).toInt(); }
+    int faultRows()
+    {
+        return scalar(QStringLiteral("select count(*) from tdictionary where vc_class = 'fault'")).toInt();
+    }
     // A read and a write request that the plug-in sends, and their outcome.
     int readBooks(QString &error)
     {
@@ -43,8 +47,8 @@ protected:
     int renameBook(const QString &name, QString &error)
     {
         QVariant result;
-        return callEx(execute(QStringLiteral("update tbook set vc_name = '%1' where l_ztbh = 1").arg(name)), result,
-                      error);
+        return callEx(execute(QStringLiteral("update tbook set vc_name = '%1' where l_ztbh = 1").arg(name)),
+                      result, error);
     }
 };
 } // namespace
@@ -54,7 +58,8 @@ TEST_F(Faults, DiskFullFailsWholeAndTheNextRequestWorks)
     // The database may not grow: as if the disk were full.
     QString error;
     const int pages = scalar(QStringLiteral("pragma page_count")).toInt();
-    ASSERT_TRUE(provider.db().execScript("pragma max_page_count = " + QByteArray::number(pages + 2), error)) << s(error);
+    ASSERT_TRUE(provider.db().execScript("pragma max_page_count = " + QByteArray::number(pages + 2), error))
+        << s(error);
     QVariant result;
     EXPECT_EQ(callEx(bigInsert(400), result, error), -1);
     EXPECT_TRUE(error.contains(QLatin1String("full"))) << s(error);
@@ -104,7 +109,8 @@ TEST_F(Faults, AReadOnlyFileRefusesWritesKeepsReadsAndRecoversWhenWritable)
     const QString path = database.target();
     if (!root) ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
     QString error;
-    ASSERT_TRUE(provider.open(root ? QStringLiteral("file:%1?mode=ro").arg(path) : path, true, &error)) << s(error);
+    ASSERT_TRUE(provider.open(root ? QStringLiteral("file:%1?mode=ro").arg(path) : path, true, &error))
+        << s(error);
     EXPECT_EQ(renameBook(QStringLiteral("只读"), error), -1);
     EXPECT_TRUE(error.contains(QLatin1String("readonly"))) << s(error);
     QVariant result;
@@ -132,7 +138,8 @@ protected:
     int readAttributes(QString &error)
     {
         QVariant result;
-        return call(QStringLiteral("Account_QN_GetData"), QStringLiteral("<Param FundID=\"1\"/>"), result, error);
+        return call(QStringLiteral("Account_QN_GetData"), QStringLiteral("<Param FundID=\"1\"/>"), result,
+                    error);
     }
     implhost::Database admin; // another session on the same database
 };
@@ -141,7 +148,8 @@ protected:
 TEST_F(PgFaults, ALockHeldTooLongFailsWithTheServersTextThenClears)
 {
     QString error;
-    ASSERT_TRUE(admin.execScript("BEGIN; LOCK TABLE taccount_qn IN ACCESS EXCLUSIVE MODE", error)) << s(error);
+    ASSERT_TRUE(admin.execScript("BEGIN; LOCK TABLE taccount_qn IN ACCESS EXCLUSIVE MODE", error))
+        << s(error);
     provider.setBusyTimeout(150);
     EXPECT_EQ(readAttributes(error), -1);
     EXPECT_TRUE(error.contains(QLatin1String("lock timeout"))) << s(error);
@@ -166,10 +174,13 @@ TEST_F(PgFaults, AReadOnlyDatabaseRefusesWritesAndKeepsReads)
     QString error;
     ASSERT_TRUE(provider.db().execScript("SET default_transaction_read_only = on", error)) << s(error);
     QVariant result;
-    EXPECT_EQ(callEx(execute(QStringLiteral("update tbook set vc_name = 'x' where l_ztbh = 1")), result, error), -1);
+    EXPECT_EQ(
+        callEx(execute(QStringLiteral("update tbook set vc_name = 'x' where l_ztbh = 1")), result, error),
+        -1);
     EXPECT_TRUE(error.contains(QLatin1String("read-only"))) << s(error);
     EXPECT_EQ(readAttributes(error), 0) << s(error);
     ASSERT_TRUE(provider.db().execScript("SET default_transaction_read_only = off", error)) << s(error);
-    EXPECT_EQ(callEx(execute(QStringLiteral("update tbook set vc_name = 'x' where l_ztbh = 1")), result, error), 1)
+    EXPECT_EQ(
+        callEx(execute(QStringLiteral("update tbook set vc_name = 'x' where l_ztbh = 1")), result, error), 1)
         << s(error);
 }

@@ -125,7 +125,8 @@ TEST(ImplhostProgram, AFontWithTheChineseGlyphsIsThere)
 
 TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
 {
-    if (implhost::test::onPostgreSql()) GTEST_SKIP() << "runs on SQLite; PostgreSQL: RunsOnASharedPostgreSqlDatabase";
+    if (implhost::test::onPostgreSql())
+        GTEST_SKIP() << "runs on SQLite; PostgreSQL: RunsOnASharedPostgreSqlDatabase";
     ASSERT_TRUE(QFile::exists(program())) << program().toStdString();
     QTemporaryDir home;
     const QString shots = home.filePath(QStringLiteral("shots"));
@@ -160,7 +161,8 @@ TEST(ImplhostProgram, ScreenshotModeWritesOnePicturePerWindowAndTraces)
 
 TEST(ImplhostProgram, CommandLineErrorsAreReported)
 {
-    if (implhost::test::onPostgreSql()) GTEST_SKIP() << "runs on SQLite; PostgreSQL: RunsOnASharedPostgreSqlDatabase";
+    if (implhost::test::onPostgreSql())
+        GTEST_SKIP() << "runs on SQLite; PostgreSQL: RunsOnASharedPostgreSqlDatabase";
     ASSERT_TRUE(QFile::exists(program()));
     QTemporaryDir home;
     ProgramRun r = run(home, {QStringLiteral("--help")});
@@ -187,11 +189,13 @@ TEST(ImplhostProgram, RunsOnASharedPostgreSqlDatabase)
     QTemporaryDir home;
     implhost::test::TestDatabase database(QString(), false);
     ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
-    const QString uri = QString(database.target()).replace(QLatin1String("implhost@"), QLatin1String("implhost:pw-XYZ@"));
+    const QString uri =
+        QString(database.target()).replace(QLatin1String("implhost@"), QLatin1String("implhost:pw-XYZ@"));
     const QString trace = home.filePath(QStringLiteral("trace.log"));
-    const ProgramRun r = run(home, {QStringLiteral("--db"), uri, QStringLiteral("--config"),
-                                    home.filePath(QStringLiteral("implhost.ini")), QStringLiteral("--screenshot"),
-                                    home.filePath(QStringLiteral("shots")), QStringLiteral("--trace"), trace});
+    const ProgramRun r =
+        run(home, {QStringLiteral("--db"), uri, QStringLiteral("--config"),
+                   home.filePath(QStringLiteral("implhost.ini")), QStringLiteral("--screenshot"),
+                   home.filePath(QStringLiteral("shots")), QStringLiteral("--trace"), trace});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(QImage(home.filePath(QStringLiteral("shots/kmsx.png"))).isNull());
     QFile log(trace);
@@ -201,8 +205,9 @@ TEST(ImplhostProgram, RunsOnASharedPostgreSqlDatabase)
     EXPECT_FALSE(traced.contains("pw-XYZ"));
     EXPECT_FALSE(r.out.contains(QLatin1String("pw-XYZ")) || r.err.contains(QLatin1String("pw-XYZ")));
 
-    const ProgramRun bad = run(home, {QStringLiteral("--db"), QString(uri).replace(QLatin1String("/t_"), QLatin1String("/none_")),
-                                      QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shots2"))});
+    const ProgramRun bad = run(
+        home, {QStringLiteral("--db"), QString(uri).replace(QLatin1String("/t_"), QLatin1String("/none_")),
+               QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shots2"))});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.err.contains(QLatin1String("none_"))) << bad.err.toStdString();
     EXPECT_FALSE(bad.err.contains(QLatin1String("pw-XYZ"))) << bad.err.toStdString();

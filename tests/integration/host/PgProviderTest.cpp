@@ -80,7 +80,8 @@ TEST_F(PgProviderTest, ServicesAnswerAsOnSqlite)
         ASSERT_GE(lite.call(QLatin1String(service), QString::fromUtf8(param), false, onLite, liteError), 0)
             << service << ": " << s(liteError);
         EXPECT_EQ(onPg.typeId(), QMetaType::QByteArray) << "recordset XML travels as UTF-8 bytes";
-        EXPECT_EQ(onPg.toByteArray().toStdString(), onLite.toByteArray().toStdString()) << service << " " << param;
+        EXPECT_EQ(onPg.toByteArray().toStdString(), onLite.toByteArray().toStdString())
+            << service << " " << param;
     }
 }
 
@@ -91,17 +92,21 @@ TEST_F(PgProviderTest, ServerTypesBecomeRecordsetTypes)
         "CREATE TABLE typed (l_int integer, l_big bigint, vc_text varchar(20), n_money numeric(18,2), "
         "f_real double precision, d_date date, d_time timestamp, b_flag boolean, x_bytes bytea); "
         "INSERT INTO typed VALUES (7, 5000000000, '华夏\"<&>', 12.50, 0.1, '2024-02-29', "
-        "'2024-03-01 09:30:00.123', true, '\\x41'), (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")));
+        "'2024-03-01 09:30:00.123', true, '\\x41'), (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL)")));
     QVariant result;
     QString error;
-    ASSERT_EQ(callEx(query(QStringLiteral("select * from typed order by l_int nulls last")), result, error), 0)
+    ASSERT_EQ(callEx(query(QStringLiteral("select * from typed order by l_int nulls last")), result, error),
+              0)
         << s(error);
     qnfa::Recordset rs;
-    ASSERT_TRUE(qnfa::readRecordsetXml(result.toByteArray().constData(), result.toByteArray().size(), rs, &error))
+    ASSERT_TRUE(
+        qnfa::readRecordsetXml(result.toByteArray().constData(), result.toByteArray().size(), rs, &error))
         << s(error);
     using namespace qnfa;
-    const int types[] = {DataType::Integer, DataType::BigInt, DataType::VarWChar, DataType::Numeric, DataType::Double,
-                         DataType::DBDate,  DataType::DBTimeStamp, DataType::Boolean, DataType::VarBinary};
+    const int types[] = {DataType::Integer,     DataType::BigInt,  DataType::VarWChar,
+                         DataType::Numeric,     DataType::Double,  DataType::DBDate,
+                         DataType::DBTimeStamp, DataType::Boolean, DataType::VarBinary};
     ASSERT_EQ(rs.fieldCount(), int(std::size(types)));
     for (int i = 0; i < rs.fieldCount(); ++i)
         EXPECT_EQ(rs.field(i).dataType, types[i]) << s(rs.field(i).name);
@@ -129,8 +134,9 @@ TEST_F(PgProviderTest, ServerTypesBecomeRecordsetTypes)
 // session; a query inside an envelope that also writes is still read-only.
 TEST_F(PgProviderTest, QueriesAreReadOnlyOnTheServerToo)
 {
-    ASSERT_TRUE(exec(QStringLiteral("CREATE SEQUENCE seq; CREATE FUNCTION wipe() RETURNS bigint LANGUAGE sql AS "
-                                    "'DELETE FROM tbook RETURNING 1'")));
+    ASSERT_TRUE(
+        exec(QStringLiteral("CREATE SEQUENCE seq; CREATE FUNCTION wipe() RETURNS bigint LANGUAGE sql AS "
+                            "'DELETE FROM tbook RETURNING 1'")));
     struct Case
     {
         QString envelope;
@@ -143,7 +149,8 @@ TEST_F(PgProviderTest, QueriesAreReadOnlyOnTheServerToo)
          QStringLiteral("read")},
         {query(QStringLiteral("commit; delete from tbook")), QStringLiteral("事务")},
         {execute(QStringLiteral("set search_path = nowhere")), QStringLiteral("会话")},
-        {execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE")), QStringLiteral("会话")},
+        {execute(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE")),
+         QStringLiteral("会话")},
         {execute(QStringLiteral("reset all")), QStringLiteral("会话")},
         {execute(QStringLiteral("copy tbook to '/tmp/x'")), QStringLiteral("COPY")},
         {execute(QStringLiteral("end; delete from tbook")), QStringLiteral("事务")},
@@ -162,11 +169,12 @@ TEST_F(PgProviderTest, QueriesAreReadOnlyOnTheServerToo)
     // After the fenced query an envelope's writes go on, and the query's rows come back.
     QVariant result;
     QString error;
-    EXPECT_EQ(callEx(QStringLiteral("<Proc><Content Type=\"Query\">select count(*) as n from tbook</Content>"
-                                    "<Content Type=\"Execute\">update tbook set vc_name = vc_name where l_ztbh = 1"
-                                    "</Content></Proc>"),
-                     result, error),
-              1)
+    EXPECT_EQ(
+        callEx(QStringLiteral("<Proc><Content Type=\"Query\">select count(*) as n from tbook</Content>"
+                              "<Content Type=\"Execute\">update tbook set vc_name = vc_name where l_ztbh = 1"
+                              "</Content></Proc>"),
+               result, error),
+        1)
         << s(error);
     qnfa::Recordset rs;
     ASSERT_TRUE(qnfa::readRecordsetXml(result.toByteArray().constData(), result.toByteArray().size(), rs));
@@ -188,10 +196,11 @@ TEST_F(PgProviderTest, TwoHostsEditingOneBookStayConsistent)
     auto work = [&](HostServiceProvider *host, int who) {
         for (int i = 0; i < PerHost; ++i) {
             const QString param =
-                QStringLiteral("<Param FundID=\"1\" GSID=\"101\" l_fx=\"1\" l_fxbd=\"0\" Pzh=\"3\" flms=\"0\" "
-                               "vc_sm=\"并发%1-%2\" vc_zy=\"''\" vc_kjkm=\"1002\" vc_jegs=\"1\" vc_slgs=\"\" "
-                               "vc_djgs=\"\" vc_zqnmgs=\"\" vc_wbgs=\"\" vc_hlgs=\"\" vc_cjgs=\"\" vc_wbcjgs=\"\" "
-                               "VC_CASH=\"'1101'\"/>")
+                QStringLiteral(
+                    "<Param FundID=\"1\" GSID=\"101\" l_fx=\"1\" l_fxbd=\"0\" Pzh=\"3\" flms=\"0\" "
+                    "vc_sm=\"并发%1-%2\" vc_zy=\"''\" vc_kjkm=\"1002\" vc_jegs=\"1\" vc_slgs=\"\" "
+                    "vc_djgs=\"\" vc_zqnmgs=\"\" vc_wbgs=\"\" vc_hlgs=\"\" vc_cjgs=\"\" vc_wbcjgs=\"\" "
+                    "VC_CASH=\"'1101'\"/>")
                     .arg(who)
                     .arg(i);
             QVariant result;
@@ -215,15 +224,17 @@ TEST_F(PgProviderTest, TwoHostsEditingOneBookStayConsistent)
                                     "vc_sm like '并发%'"))
                   .toInt(),
               added.load());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from tzdyzzszzmx_fzhs f join tzdyzzszzmx m using (l_ztbh, "
-                                    "l_zbbh, l_hh) where m.vc_sm like '并发%'"))
-                  .toInt(),
-              added.load())
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(*) from tzdyzzszzmx_fzhs f join tzdyzzszzmx m using (l_ztbh, "
+                              "l_zbbh, l_hh) where m.vc_sm like '并发%'"))
+            .toInt(),
+        added.load())
         << "each entry with its auxiliary formula, none half-written";
-    EXPECT_EQ(scalar(QStringLiteral("select count(distinct l_hh) - count(*) from tzdyzzszzmx where l_ztbh = 1 and "
-                                    "l_zbbh = 101"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("select count(distinct l_hh) - count(*) from tzdyzzszzmx where l_ztbh = 1 and "
+                              "l_zbbh = 101"))
+            .toInt(),
+        0);
 }
 
 // A new shared database gets its schema and demo data once, however many hosts open it at once;
@@ -249,8 +260,8 @@ TEST_F(PgProviderTest, ANewSharedDatabaseIsSeededOnceAndKeepsItsSecret)
 
     // The role has no password (the server trusts its socket): a password in the URI is not needed
     // and must not show anywhere.
-    const QString withSecret = QString(fresh.target()).replace(QLatin1String("implhost@"),
-                                                                QLatin1String("implhost:s3cr3t-pw@"));
+    const QString withSecret =
+        QString(fresh.target()).replace(QLatin1String("implhost@"), QLatin1String("implhost:s3cr3t-pw@"));
     HostServiceProvider p;
     QString why;
     ASSERT_TRUE(p.open(withSecret, false, &why)) << s(why);
@@ -265,7 +276,8 @@ TEST_F(PgProviderTest, ANewSharedDatabaseIsSeededOnceAndKeepsItsSecret)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("s3cr3t"));
     HostServiceProvider wrong;
-    EXPECT_FALSE(wrong.open(QString(withSecret).replace(QLatin1String("/t_"), QLatin1String("/nope_t_")), false, &why));
+    EXPECT_FALSE(wrong.open(QString(withSecret).replace(QLatin1String("/t_"), QLatin1String("/nope_t_")),
+                            false, &why));
     EXPECT_FALSE(why.contains(QLatin1String("s3cr3t"))) << s(why);
     EXPECT_TRUE(why.contains(QLatin1String("nope_t_"))) << s(why);
 }

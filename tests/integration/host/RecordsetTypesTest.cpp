@@ -37,7 +37,8 @@ class RecordsetTypes : public ProviderTest
 protected:
     void SetUp() override
     {
-        if (implhost::test::onPostgreSql()) GTEST_SKIP() << "SQLite's declared types; PostgreSQL: PgProviderTest";
+        if (implhost::test::onPostgreSql())
+            GTEST_SKIP() << "SQLite's declared types; PostgreSQL: PgProviderTest";
         ProviderTest::SetUp();
         implhost::SqlQuery setup(provider.db());
         ASSERT_TRUE(setup.exec(QStringLiteral(
@@ -60,8 +61,8 @@ TEST_F(RecordsetTypes, FieldTypesFollowDeclaredTypesAndValues)
 {
     Recordset rs;
     QString why;
-    ASSERT_TRUE(readRecordsetXml(streamed(provider.db(), QStringLiteral("SELECT * FROM typed ORDER BY rowid")),
-                                 rs, &why))
+    ASSERT_TRUE(readRecordsetXml(
+        streamed(provider.db(), QStringLiteral("SELECT * FROM typed ORDER BY rowid")), rs, &why))
         << s(why);
     struct Expect
     {
@@ -115,7 +116,8 @@ TEST_F(RecordsetTypes, StreamedXmlEqualsTheRecordsetPathByteForByte)
         QStringLiteral("SELECT char(1, 0, 65) AS ctl, x'ff41' AS bad"),
     };
     implhost::SqlQuery tables(provider.db());
-    ASSERT_TRUE(tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
+    ASSERT_TRUE(
+        tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
     while (tables.next())
         queries << QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(tables.value(0).toString());
     ASSERT_GT(queries.size(), 15);

@@ -28,7 +28,8 @@ protected:
 
 TEST_F(SqlFunctions, Table)
 {
-    if (implhost::test::onPostgreSql()) GTEST_SKIP() << "the host's functions on SQLite; PostgreSQL has its own";
+    if (implhost::test::onPostgreSql())
+        GTEST_SKIP() << "the host's functions on SQLite; PostgreSQL has its own";
     struct Case
     {
         const char *expr;

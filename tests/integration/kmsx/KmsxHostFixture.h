@@ -28,8 +28,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QString error;
         ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
-        ASSERT_TRUE(provider.open(database.target(), true, &error))
-            << error.toStdString();
+        ASSERT_TRUE(provider.open(database.target(), true, &error)) << error.toStdString();
         qnfa::setServiceProvider(&provider);
         // The host's option list (with 160: template books are offered) from a file of the test's
         // own, not from whatever may lie beside the test program.

@@ -71,7 +71,6 @@ protected:
     MsgBoxRecorder boxes;
 };
 
-
 } // namespace
 
 TEST_F(KmsxJourney, TheHostAsksForTheWindowByName)
@@ -144,9 +143,9 @@ TEST_F(KmsxJourney, EditAndNewWriteToTheHost)
         return ModalScript::clickOk(d);
     });
     EXPECT_TRUE(EditKMSX(QStringLiteral("11020101"), 9999));
-    EXPECT_EQ(scalar(QStringLiteral(
-                  "SELECT VC_NAME_QN || '/' || VC_BZW || '/' || COALESCE(CAST(L_QSSD AS TEXT), 'null') FROM taccount_qn "
-                  "WHERE L_ZTBH = 9999 AND VC_CODE = '11020101'")),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT VC_NAME_QN || '/' || VC_BZW || '/' || COALESCE(CAST(L_QSSD AS "
+                                    "TEXT), 'null') FROM taccount_qn "
+                                    "WHERE L_ZTBH = 9999 AND VC_CODE = '11020101'")),
               QStringLiteral("上交所A股成本（调整）/1100000000/null"));
 
     modal.then([](QDialog &d) {

@@ -1,8 +1,8 @@
 // Whole journeys through the formula editor against the reference host on a new demo database.
 #include "HostServiceProvider.h"
-#include "support/TestDatabase.h"
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/TestDatabase.h"
 
 #include "framework/Base_ListFrame.h"
 #include "widgets/ActionList.h"

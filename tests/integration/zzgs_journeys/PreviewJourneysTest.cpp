@@ -1,9 +1,9 @@
 // Data browsing against the reference host on a new demo database: every demo formula previews
 // rows, and a preview through the editor writes nothing, not even when its SQL tries to.
 #include "HostServiceProvider.h"
-#include "support/TestDatabase.h"
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
+#include "support/TestDatabase.h"
 
 #include "framework/Base_ListFrame.h"
 #include "widgets/ActionList.h"
@@ -73,13 +73,15 @@ protected:
         const bool pg = host.db().dialect() == implhost::db::Dialect::PostgreSql;
         QString out;
         const QString tables =
-            pg ? QStringLiteral("SELECT table_name, table_name FROM information_schema.tables WHERE table_schema = "
-                                "current_schema() ORDER BY table_name")
+            pg ? QStringLiteral(
+                     "SELECT table_name, table_name FROM information_schema.tables WHERE table_schema = "
+                     "current_schema() ORDER BY table_name")
                : QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name");
         for (const QVariantList &t : select(tables)) {
             out += t.at(1).toString() + QLatin1Char('\n');
             QStringList rows;
-            for (const QVariantList &row : select(QStringLiteral("SELECT * FROM \"%1\"").arg(t.at(0).toString()))) {
+            for (const QVariantList &row :
+                 select(QStringLiteral("SELECT * FROM \"%1\"").arg(t.at(0).toString()))) {
                 QString line;
                 for (const QVariant &v : row)
                     line += (v.isNull() ? QStringLiteral("<null>") : v.toString()) + QLatin1Char('\t');

@@ -3,9 +3,9 @@
 // The reference host on a fresh demo database, and small helpers to call it and look inside.
 
 #include "HostServiceProvider.h"
-#include "support/TestDatabase.h"
 #include "data/Recordset.h"
 #include "data/RecordsetXml.h"
+#include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
 #include <QVariant>

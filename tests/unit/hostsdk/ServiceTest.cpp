@@ -167,7 +167,8 @@ TEST(Escapes, XmlAttributesAndSqlLiterals)
     // Line breaks and tabs of multi-line formulas must survive attribute normalisation.
     EXPECT_EQ(xmlAttrEscape(QStringLiteral("a\tb\r\nc")), QStringLiteral("a&#9;b&#13;&#10;c"));
     EXPECT_EQ(xmlAttrEscapeKeepApostrophe(QStringLiteral("'a'&\"\n")), QStringLiteral("'a'&amp;&quot;&#10;"));
-    EXPECT_EQ(xmlTextEscape(QStringLiteral("'a' \"<&>\"\t\r\n")), QStringLiteral("'a' \"&lt;&amp;&gt;\"\t&#13;\n"));
+    EXPECT_EQ(xmlTextEscape(QStringLiteral("'a' \"<&>\"\t\r\n")),
+              QStringLiteral("'a' \"&lt;&amp;&gt;\"\t&#13;\n"));
     EXPECT_EQ(sqlQuote("it's ''x''"), "it''s ''''x''''");
 }
 
