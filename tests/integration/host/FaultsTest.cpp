@@ -7,7 +7,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 // The reference host under faults of its database: each request fails with the database's text,
 // nothing is half-written, the host keeps running and the first request after the fault clears works.
@@ -103,7 +105,11 @@ TEST_F(Faults, ALockHeldByAnotherProcessFailsAfterAShortWaitThenClears)
 TEST_F(Faults, AReadOnlyFileRefusesWritesKeepsReadsAndRecoversWhenWritable)
 {
     provider.close();
+#ifdef Q_OS_UNIX
     const bool root = geteuid() == 0;
+#else
+    const bool root = false;
+#endif
     // Permission bits do not stop root: then the file is opened read-only, as SQLite opens a file it
     // may not write.
     const QString path = database.target();
