@@ -81,7 +81,16 @@ std::unique_ptr<Statement> Database::prepare(const QString &sql, QString &error)
         error = QStringLiteral("数据库未打开");
         return nullptr;
     }
-    return d->prepare(sql.toUtf8(), error);
+    return d->prepare(sql.toUtf8(), true, error);
+}
+
+std::unique_ptr<Statement> Database::prepareAsWritten(const QString &sql, QString &error) const
+{
+    if (!d) {
+        error = QStringLiteral("数据库未打开");
+        return nullptr;
+    }
+    return d->prepare(sql.toUtf8(), false, error);
 }
 
 bool Database::execScript(const QByteArray &utf8, QString &error) const

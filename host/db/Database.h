@@ -77,6 +77,9 @@ public:
     Connection *connection() const { return d.get(); }
 
     std::unique_ptr<Statement> prepare(const QString &sql, QString &error) const;
+    // A statement as a person wrote it (an envelope's SQL): run as written, '?' not taken as a
+    // placeholder, nothing to bind.
+    std::unique_ptr<Statement> prepareAsWritten(const QString &sql, QString &error) const;
     // Runs statements without results (text that may hold several, separated by ';').
     bool execScript(const QByteArray &utf8, QString &error) const;
 
@@ -98,7 +101,8 @@ class Connection
 public:
     virtual ~Connection();
     virtual Dialect dialect() const = 0;
-    virtual std::unique_ptr<Statement> prepare(const QByteArray &utf8, QString &error) = 0;
+    // One statement; placeholders: '?' marks the values bound in order.
+    virtual std::unique_ptr<Statement> prepare(const QByteArray &utf8, bool placeholders, QString &error) = 0;
     virtual bool execScript(const QByteArray &utf8, QString &error) = 0;
     virtual bool begin(bool readOnly, QString &error) = 0;
     virtual bool commit(QString &error) = 0;

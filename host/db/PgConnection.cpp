@@ -341,14 +341,14 @@ QByteArray PgConnection::numberPlaceholders(const QByteArray &sql, int &count)
     return out;
 }
 
-std::unique_ptr<Statement> PgConnection::prepare(const QByteArray &utf8, QString &error)
+std::unique_ptr<Statement> PgConnection::prepare(const QByteArray &utf8, bool placeholders, QString &error)
 {
     if (PQstatus(m_conn) != CONNECTION_OK) {
         error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         return nullptr;
     }
     int params = 0;
-    QByteArray sql = numberPlaceholders(utf8, params);
+    QByteArray sql = placeholders ? numberPlaceholders(utf8, params) : utf8;
     if (sql.trimmed().isEmpty()) {
         error = QStringLiteral("SQL 语句为空");
         return nullptr;

@@ -16,7 +16,7 @@ public:
     ~PgConnection() override;
 
     Dialect dialect() const override { return Dialect::PostgreSql; }
-    std::unique_ptr<Statement> prepare(const QByteArray &utf8, QString &error) override;
+    std::unique_ptr<Statement> prepare(const QByteArray &utf8, bool placeholders, QString &error) override;
     bool execScript(const QByteArray &utf8, QString &error) override;
     bool begin(bool readOnly, QString &error) override;
     bool commit(QString &error) override;

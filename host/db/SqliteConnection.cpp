@@ -269,12 +269,26 @@ bool SqliteConnection::exec(const char *sql, QString *error)
     return false;
 }
 
-std::unique_ptr<Statement> SqliteConnection::prepare(const QByteArray &utf8, QString &error)
+std::unique_ptr<Statement> SqliteConnection::prepare(const QByteArray &utf8, bool, QString &error)
 {
     sqlite3_stmt *stmt = nullptr;
     Refusal refusal;
     if (m_guarded) sqlite3_set_authorizer(m_db, authorize, &refusal);
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    const char *tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail);
+    if (rc == SQLITE_OK && stmt && tail && *tail) {
+        // One statement at a time: a second one would be left out without a word.
+        sqlite3_stmt *more = nullptr;
+        const char *end = utf8.constData() + utf8.size();
+        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &more, nullptr) != SQLITE_OK || more) {
+            sqlite3_finalize(more);
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            rc = SQLITE_MISUSE;
+            refusal.why = QStringLiteral("一次只能执行一条语句: %1")
+                              .arg(QString::fromUtf8(tail).simplified().left(200));
+        }
+    }
     if (m_guarded) sqlite3_set_authorizer(m_db, nullptr, nullptr);
     m_lastCode = rc;
     if (rc != SQLITE_OK || !stmt) {

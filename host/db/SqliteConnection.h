@@ -19,7 +19,7 @@ public:
     ~SqliteConnection() override;
 
     Dialect dialect() const override { return Dialect::Sqlite; }
-    std::unique_ptr<Statement> prepare(const QByteArray &utf8, QString &error) override;
+    std::unique_ptr<Statement> prepare(const QByteArray &utf8, bool placeholders, QString &error) override;
     bool execScript(const QByteArray &utf8, QString &error) override;
     bool begin(bool readOnly, QString &error) override;
     bool commit(QString &error) override;

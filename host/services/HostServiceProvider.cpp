@@ -458,7 +458,7 @@ int HostServiceProvider::runEnvelope(const QString &envelope, const QString &par
             for (const QByteArray &sql : step.statements) {
                 db::SqliteConnection *lite = dynamic_cast<db::SqliteConnection *>(m_db.connection());
                 if (lite) lite->setGuarded(true);
-                std::unique_ptr<db::Statement> st = m_db.prepare(QString::fromUtf8(sql), error);
+                std::unique_ptr<db::Statement> st = m_db.prepareAsWritten(QString::fromUtf8(sql), error);
                 if (lite) lite->setGuarded(false);
                 if (!st) return -1;
                 if (query && st->writes()) {

@@ -122,6 +122,11 @@ TEST_F(PgProviderTest, ServerTypesBecomeRecordsetTypes)
     EXPECT_EQ(rs.value(0, 7).toInt(), 1);
     for (int i = 0; i < rs.fieldCount(); ++i)
         EXPECT_TRUE(rs.isNull(1, i)) << i;
+    // An envelope's SQL runs as written: '?' is the server's own operator there, not a placeholder.
+    ASSERT_EQ(callEx(query(QStringLiteral("select '{\"a\": 1}'::jsonb ? 'a' as has")), result, error), 0)
+        << s(error);
+    ASSERT_TRUE(qnfa::readRecordsetXml(result.toByteArray().constData(), result.toByteArray().size(), rs));
+    EXPECT_EQ(rs.value(0, 0).toInt(), 1);
     // The formulas' own SQL: to_date is the server's.
     ASSERT_EQ(callEx(query(QStringLiteral("select to_date('20240315', 'YYYYMMDD') as d")), result, error), 0)
         << s(error);
