@@ -13,6 +13,7 @@
 // hosts on one database, the server's own types, credentials. These run in the suite's pg. variant.
 namespace {
 using implhost::HostServiceProvider;
+using implhost::ServiceRequest;
 using implhost::test::TestDatabase;
 
 class PgProviderTest : public ProviderTest
@@ -285,4 +286,44 @@ TEST_F(PgProviderTest, ANewSharedDatabaseIsSeededOnceAndKeepsItsSecret)
                             false, &why));
     EXPECT_FALSE(why.contains(QLatin1String("s3cr3t"))) << s(why);
     EXPECT_TRUE(why.contains(QLatin1String("nope_t_"))) << s(why);
+}
+
+// A request that meets another connection's committed change of the same row is run once more and
+// then succeeds; meeting it twice, it fails with the server's text and leaves the other's change.
+TEST_F(PgProviderTest, AConflictIsRunOnceMoreThenReportedWithTheServersText)
+{
+    QString why;
+    implhost::Database other = implhost::Database::open(database.target(), why);
+    ASSERT_TRUE(other.isOpen()) << s(why);
+    int attempts = 0;
+    int interferences = 0;
+    provider.registry().add(QStringLiteral("Test_Rename"), [&](ServiceRequest &req, QVariant &,
+                                                               QString &error) {
+        ++attempts;
+        implhost::SqlQuery q(req.db);
+        if (!implhost::execSql(q, QStringLiteral("SELECT vc_name FROM tbook WHERE l_ztbh = 1"), {}, error))
+            return -1; // the request's snapshot is taken here
+        if (interferences-- > 0) {
+            QString e;
+            EXPECT_TRUE(other.execScript("UPDATE tbook SET vc_name = vc_name || '+' WHERE l_ztbh = 1", e))
+                << s(e);
+        }
+        return implhost::execSql(q, QStringLiteral("UPDATE tbook SET vc_name = 'mine' WHERE l_ztbh = 1"), {},
+                                 error)
+                   ? 0
+                   : -1;
+    });
+    QVariant result;
+    QString error;
+    interferences = 1;
+    EXPECT_EQ(call(QStringLiteral("Test_Rename"), QString(), result, error), 0) << s(error);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(s(scalar(QStringLiteral("SELECT vc_name FROM tbook WHERE l_ztbh = 1")).toString()), "mine");
+
+    attempts = 0;
+    interferences = 2;
+    EXPECT_EQ(call(QStringLiteral("Test_Rename"), QString(), result, error), -1);
+    EXPECT_EQ(attempts, 2) << "once more, not again and again";
+    EXPECT_TRUE(error.contains(QLatin1String("could not serialize"))) << s(error);
+    EXPECT_EQ(s(scalar(QStringLiteral("SELECT vc_name FROM tbook WHERE l_ztbh = 1")).toString()), "mine++");
 }
