@@ -1,7 +1,8 @@
 // The links of an entry against the reference host on a new demo database: the pickers' requests
 // as the host answers them, and a journey through the links page that leaves the host's tables
 // exactly as the user left them.
-#include "SqliteServiceProvider.h"
+#include "HostServiceProvider.h"
+#include "support/TestDatabase.h"
 #include "support/ModalScript.h"
 #include "support/MsgBoxRecorder.h"
 
@@ -21,8 +22,6 @@
 
 #include <QLineEdit>
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,7 +41,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         QString why;
-        ASSERT_TRUE(host.open(dir.filePath(QStringLiteral("host.db")), true, &why)) << why.toStdString();
+        ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
+        ASSERT_TRUE(host.open(database.target(), true, &why)) << why.toStdString();
         qnfa::setServiceProvider(&host);
         qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
         qnlib::setIniFilename(dir.filePath(QStringLiteral("host.ini")));
@@ -57,7 +57,7 @@ protected:
     // Rows of a query as "a/b/c".
     QStringList rows(const QString &sql)
     {
-        QSqlQuery q(host.db());
+        implhost::SqlQuery q(host.db());
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
         QStringList out;
         while (q.next()) {
@@ -114,7 +114,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    implhost::SqliteServiceProvider host;
+    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.db"))};
+    implhost::HostServiceProvider host;
     testsupport::MsgBoxRecorder boxes;
     ModalScript modal;
 };
@@ -226,7 +227,7 @@ TEST_F(ZzgsLinksJourney, LinkTickDeleteAndTheTablesHoldWhatTheUserLeft)
 // confirming must not fail on it; the link stays, and new codes are still checked.
 TEST_F(ZzgsLinksJourney, AStaleLinkNeitherBlocksThePickerNorLetsUnknownCodesIn)
 {
-    QSqlQuery q(host.db());
+    implhost::SqlQuery q(host.db());
     ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM taccount_qn WHERE L_ZTBH = 1 AND VC_CODE = '110202'")));
     modal.then([](QDialog &p) {
         auto &f = static_cast<TZZGSAccPropForm &>(p);
