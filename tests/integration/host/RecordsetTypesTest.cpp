@@ -113,7 +113,20 @@ TEST_F(RecordsetTypes, StreamedXmlEqualsTheRecordsetPathByteForByte)
         QStringLiteral("SELECT 1 AS a, 'x' AS a, 2 AS \"sum(x)\", 'y' AS \"代码 名称\""),
         QStringLiteral("SELECT CASE WHEN rowid = 2 THEN 'text' ELSE 5 END AS mixed, "
                        "CASE WHEN rowid = 3 THEN 1.5 ELSE 2 END AS num FROM typed ORDER BY rowid"),
-        QStringLiteral("SELECT char(1, 0, 65) AS ctl, x'ff41' AS bad"),
+        QStringLiteral(
+            "SELECT char(1, 0, 65) AS ctl, x'ff41' AS bad, CAST(x'41ff42e282' AS TEXT) AS bad_text"),
+        QStringLiteral(
+            "SELECT CAST(9e999 AS NUMERIC) AS inf, -0.0 AS negzero, 1e-7 AS tiny, 123456789012345678 AS big"),
+    };
+    implhost::SqlQuery extra(provider.db());
+    ASSERT_TRUE(extra.exec(
+        QStringLiteral("CREATE TABLE odd (d DATE, r REAL, n NUMERIC(10,2), b BOOLEAN, t TEXT, x BLOB)")));
+    ASSERT_TRUE(extra.exec(QStringLiteral("INSERT INTO odd VALUES ('2024-03-01', 1.5, 9e999, 1, 'a', x'00'), "
+                                          "(20240301, 'text', 'abc', 7, 5, 'b'), "
+                                          "('2024-03-01T10:00', 2, 12.345, 0, 2.5, NULL)")));
+    queries += {
+        QStringLiteral("SELECT * FROM odd ORDER BY rowid"),
+        QStringLiteral("SELECT d, n FROM odd WHERE rowid <> 2 ORDER BY rowid"),
     };
     implhost::SqlQuery tables(provider.db());
     ASSERT_TRUE(
