@@ -237,8 +237,8 @@ void registerLinks(ServiceRegistry &registry)
                 QStringLiteral(
                     "SELECT k.l_ztbh AS l_ztbh, k.l_zbbh AS l_zbbh, k.l_hh AS l_hh, k.vc_sxdm AS vc_sxdm, "
                     "COALESCE(a.VC_NAME_QN, '') AS vc_name_qn, a.L_SCLB AS l_sclb, a.L_ZQLB AS l_zqlb, "
-                    "a.L_ZQLBMX1 AS \"L_ZQLBMX1\", a.L_ZQLBMX2 AS \"L_ZQLBMX2\", COALESCE(a.VC_FZHS, '') AS "
-                    "vc_fzhs "
+                    "a.L_ZQLBMX1 AS \"L_ZQLBMX1\", a.L_ZQLBMX2 AS \"L_ZQLBMX2\", "
+                    "COALESCE(a.VC_FZHS, '') AS vc_fzhs "
                     "FROM tzdyzzszzmx_kmsx k LEFT JOIN taccount_qn a ON a.L_ZTBH = k.l_ztbh "
                     "AND a.VC_CODE = k.vc_sxdm WHERE k.l_ztbh = ? AND k.l_zbbh = ? "
                     "ORDER BY k.l_hh, k.vc_sxdm"),
