@@ -151,14 +151,20 @@ QList<QByteArray> splitStatements(const QByteArray &sql, Dialect dialect)
         if (!onlyComments) out << st.trimmed();
         start = end + 1;
     };
+    int trigger = -1; // the statement being read is an SQLite CREATE TRIGGER (-1: not known yet)
     for (const SqlPiece &p : sqlPieces(sql, dialect)) {
         if (p.kind != SqlPiece::Code) continue;
         for (qsizetype i = p.begin; i < p.end; ++i) {
             if (sql.at(i) != ';') continue;
             // A ';' inside a trigger body does not end the CREATE TRIGGER statement.
-            if (dialect == Dialect::Sqlite && !sqlite3_complete(sql.mid(start, i - start + 1).constData()))
-                continue;
+            if (dialect == Dialect::Sqlite) {
+                const QByteArray so = sql.mid(start, i - start + 1);
+                if (trigger < 0)
+                    trigger = firstKeyword(so) == "CREATE" && so.toUpper().contains("TRIGGER") ? 1 : 0;
+                if (trigger == 1 && !sqlite3_complete(so.constData())) continue;
+            }
             take(i);
+            trigger = -1;
         }
     }
     if (start < sql.size()) take(sql.size());
