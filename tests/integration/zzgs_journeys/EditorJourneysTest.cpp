@@ -275,10 +275,17 @@ TEST_F(ZzgsEditorJourneys, RefusedSaveKeepsTheStoredRowAndTheUsersTexts)
 TEST_F(ZzgsEditorJourneys, RefusedDeleteIsReportedAsTheDelete)
 {
     const QVariantList key{1, 102, QStringLiteral("7")};
-    QSqlQuery q(host.db());
-    ASSERT_TRUE(
-        q.exec(QStringLiteral("CREATE TRIGGER keep_102 BEFORE DELETE ON tzdyzzszz WHEN old.l_bh = 102 "
-                              "BEGIN SELECT RAISE(ABORT, '公式102不许删除'); END")));
+    QString why;
+    const QByteArray trigger =
+        host.db().dialect() == implhost::db::Dialect::PostgreSql
+            ? QByteArray(
+                  "CREATE FUNCTION keep_102() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                  "IF OLD.l_bh = 102 THEN RAISE EXCEPTION '公式102不许删除'; END IF; RETURN OLD; END $$; "
+                  "CREATE TRIGGER keep_102 BEFORE DELETE ON tzdyzzszz FOR EACH ROW EXECUTE FUNCTION "
+                  "keep_102()")
+            : QByteArray("CREATE TRIGGER keep_102 BEFORE DELETE ON tzdyzzszz WHEN old.l_bh = 102 "
+                         "BEGIN SELECT RAISE(ABORT, '公式102不许删除'); END");
+    ASSERT_TRUE(host.db().execScript(trigger, why)) << why.toStdString();
     const QVariantList before = header(1, 102);
     modal.then([&](QDialog &d) {
         editor(d).Edt_SQL->setPlainText(QStringLiteral("select '改了'"));
@@ -320,7 +327,7 @@ TEST_F(ZzgsEditorJourneys, TextsGoBackWholeWithTheirLineBreaks)
     const QVariantList key{1, 101, QStringLiteral("7")};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QSqlQuery q(host.db());
+        implhost::SqlQuery q(host.db());
         ASSERT_TRUE(q.prepare(QStringLiteral(
             "UPDATE tzdyzzszz SET vc_sql = ?, vc_fclssql = ?, vc_data = ? WHERE l_ztbh = 1 AND l_bh = 101")));
         q.addBindValue(c.sql);
@@ -354,7 +361,7 @@ TEST_F(ZzgsEditorJourneys, DetailSqlAndVoucherConditionGoBackByteForByte)
         QStringLiteral("select a,\tb\r\nfrom t\rwhere c = '") + QChar(0x00A0) + QStringLiteral("'  \r\n");
     const QString condition = QStringLiteral("  en_je <> 0\r\n and\tl_sl > 1 \r\n");
     const QString sm = QStringLiteral("交收") + QChar(0x00A0) + QStringLiteral(" \r\n");
-    QSqlQuery q(host.db());
+    implhost::SqlQuery q(host.db());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT l_hh FROM tzdyzzszzmx WHERE l_ztbh = 1 AND l_zbbh = 101 "
                                       "ORDER BY l_pzh, l_hh LIMIT 1")));
     ASSERT_TRUE(q.next());
@@ -376,8 +383,10 @@ TEST_F(ZzgsEditorJourneys, DetailSqlAndVoucherConditionGoBackByteForByte)
                   .toString(),
               mxsql);
 
-    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT OR REPLACE INTO tzdyzzszz_pz (l_ztbh, l_zbbh, l_pzh, vc_sm, "
-                                         "vc_condition) VALUES (1, 101, 1, ?, ?)")));
+    ASSERT_TRUE(
+        q.prepare(QStringLiteral("INSERT INTO tzdyzzszz_pz (l_ztbh, l_zbbh, l_pzh, vc_sm, vc_condition) "
+                                 "VALUES (1, 101, 1, ?, ?) ON CONFLICT (l_ztbh, l_zbbh, l_pzh) DO UPDATE "
+                                 "SET vc_sm = excluded.vc_sm, vc_condition = excluded.vc_condition")));
     q.addBindValue(sm);
     q.addBindValue(condition);
     ASSERT_TRUE(q.exec());
