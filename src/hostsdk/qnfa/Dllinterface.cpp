@@ -86,7 +86,7 @@ bool IsEmptyResult(const QVariant &result)
     if (result.typeId() == QMetaType::QByteArray) {
         const QByteArray &bytes = *static_cast<const QByteArray *>(result.constData());
         for (char c : bytes) {
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+            if (c != ' ' && (c < '\t' || c > '\r')) return false; // blanks as QByteArray::trimmed takes them
         }
         return true;
     }

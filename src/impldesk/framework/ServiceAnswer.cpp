@@ -6,11 +6,10 @@
 namespace ServiceAnswer {
 
 namespace {
+// Looked at in place: a trimmed() copy of a whole book's answer is what the list can do without.
 bool isEmptyAnswer(const QVariant &result)
 {
-    if (!result.isValid() || result.isNull()) return true;
-    if (result.typeId() == QMetaType::QByteArray) return result.toByteArray().trimmed().isEmpty();
-    return result.toString().trimmed().isEmpty();
+    return qnfa::IsEmptyResult(result);
 }
 } // namespace
 

@@ -32,8 +32,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -199,10 +197,10 @@ QStringList describe(const QWidget *w)
 QStringList databaseRows(implhost::SqliteServiceProvider &host)
 {
     QStringList out;
-    QSqlQuery tables(host.db());
+    implhost::SqlQuery tables(host.db());
     tables.exec(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
     while (tables.next()) {
-        QSqlQuery q(host.db());
+        implhost::SqlQuery q(host.db());
         q.exec(QStringLiteral("select * from \"%1\"").arg(tables.value(0).toString()));
         while (q.next()) {
             QStringList cells{tables.value(0).toString()};
