@@ -1,8 +1,5 @@
 // Whole journeys through the formula editor against the reference host on a new demo database.
-#include "HostServiceProvider.h"
-#include "support/ModalScript.h"
-#include "support/MsgBoxRecorder.h"
-#include "support/TestDatabase.h"
+#include "support/JourneyHost.h"
 
 #include "framework/Base_ListFrame.h"
 #include "widgets/ActionList.h"
@@ -37,26 +34,9 @@ const QString kSql =
 const QString kFcSql = QStringLiteral("select * from tjyls where vc_zqdm = :VC_ZQDM and c_ywlb = 'B'");
 const QString kXml = QStringLiteral("<Config Key=\"vc_zqdm\"><![CDATA[a]]></Config>");
 
-class ZzgsEditorJourneys : public ::testing::Test
+class ZzgsEditorJourneys : public testsupport::JourneyHost
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QString why;
-        ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
-        ASSERT_TRUE(host.open(database.target(), true, &why)) << why.toStdString();
-        qnfa::setServiceProvider(&host);
-        qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
-        qnlib::setIniFilename(dir.filePath(QStringLiteral("host.ini")));
-    }
-    void TearDown() override
-    {
-        qnfa::setServiceProvider(nullptr);
-        qnlib::setIniFilename(QString());
-        EXPECT_EQ(modal.remaining(), 0) << "every scripted dialog was shown";
-    }
-
     QVariantList row(const QString &sql, const QVariantList &values)
     {
         implhost::SqlQuery q(host.db());
@@ -117,12 +97,6 @@ protected:
         });
         form.ActionList1->execute(form.Act_Item_Add);
     }
-
-    QTemporaryDir dir;
-    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.db"))};
-    implhost::HostServiceProvider host;
-    testsupport::MsgBoxRecorder boxes;
-    ModalScript modal;
 };
 
 TEST_F(ZzgsEditorJourneys, CreateFillSaveAndReopenFindsEverythingAsLeft)

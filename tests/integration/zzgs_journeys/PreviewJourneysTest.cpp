@@ -1,9 +1,6 @@
 // Data browsing against the reference host on a new demo database: every demo formula previews
 // rows, and a preview through the editor writes nothing, not even when its SQL tries to.
-#include "HostServiceProvider.h"
-#include "support/ModalScript.h"
-#include "support/MsgBoxRecorder.h"
-#include "support/TestDatabase.h"
+#include "support/JourneyHost.h"
 
 #include "framework/Base_ListFrame.h"
 #include "widgets/ActionList.h"
@@ -32,26 +29,20 @@ namespace {
 
 const QString kDay = QStringLiteral("20240315");
 
-class ZzgsPreviewJourneys : public ::testing::Test
+class ZzgsPreviewJourneys : public testsupport::JourneyHost
 {
 protected:
+    // Each test starts and ends without the query dialog the plug-in keeps between previews.
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        QString why;
-        ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
-        ASSERT_TRUE(host.open(database.target(), true, &why)) << why.toStdString();
-        qnfa::setServiceProvider(&host);
-        qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
-        qnlib::setIniFilename(dir.filePath(QStringLiteral("host.ini")));
+        JourneyHost::SetUp();
+        if (HasFatalFailure()) return;
         FreeZZGSQueryForm();
     }
     void TearDown() override
     {
         FreeZZGSQueryForm();
-        qnfa::setServiceProvider(nullptr);
-        qnlib::setIniFilename(QString());
-        EXPECT_EQ(modal.remaining(), 0) << "every scripted dialog was shown";
+        JourneyHost::TearDown();
     }
 
     QList<QVariantList> select(const QString &sql)
@@ -117,12 +108,6 @@ protected:
             q.MonthCalendar1->setSelectedDate(QDate(2024, 3, 15));
         });
     }
-
-    QTemporaryDir dir;
-    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.db"))};
-    implhost::HostServiceProvider host;
-    testsupport::MsgBoxRecorder boxes;
-    ModalScript modal;
 };
 
 TEST_F(ZzgsPreviewJourneys, EveryDemoFormulaPreviewsRowsAndEveryFlowSqlFindsRows)

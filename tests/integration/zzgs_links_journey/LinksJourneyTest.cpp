@@ -1,10 +1,7 @@
 // The links of an entry against the reference host on a new demo database: the pickers' requests
 // as the host answers them, and a journey through the links page that leaves the host's tables
 // exactly as the user left them.
-#include "HostServiceProvider.h"
-#include "support/TestDatabase.h"
-#include "support/ModalScript.h"
-#include "support/MsgBoxRecorder.h"
+#include "support/JourneyHost.h"
 
 #include "framework/Base_ListFrame.h"
 #include "widgets/ActionList.h"
@@ -34,26 +31,9 @@ using testsupport::ModalScript;
 
 namespace {
 
-class ZzgsLinksJourney : public ::testing::Test
+class ZzgsLinksJourney : public testsupport::JourneyHost
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        QString why;
-        ASSERT_FALSE(database.target().isEmpty()) << database.error().toStdString();
-        ASSERT_TRUE(host.open(database.target(), true, &why)) << why.toStdString();
-        qnfa::setServiceProvider(&host);
-        qnfa::setHostLibraryPath(QStringLiteral(HOST_LIBRARY_DIR));
-        qnlib::setIniFilename(dir.filePath(QStringLiteral("host.ini")));
-    }
-    void TearDown() override
-    {
-        qnfa::setServiceProvider(nullptr);
-        qnlib::setIniFilename(QString());
-        EXPECT_EQ(modal.remaining(), 0) << "every scripted dialog was shown";
-    }
-
     // Rows of a query as "a/b/c".
     QStringList rows(const QString &sql)
     {
@@ -112,12 +92,6 @@ protected:
         f.adodsFZHS->setFieldValue(QStringLiteral("FZHSTJ"), condition);
         f.adodsFZHS->post();
     }
-
-    QTemporaryDir dir;
-    implhost::test::TestDatabase database{dir.filePath(QStringLiteral("host.db"))};
-    implhost::HostServiceProvider host;
-    testsupport::MsgBoxRecorder boxes;
-    ModalScript modal;
 };
 
 TEST_F(ZzgsLinksJourney, TheItemListOfTheHostTakesTheTwoFieldsOfThePicker)
