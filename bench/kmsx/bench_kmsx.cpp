@@ -183,16 +183,3 @@ BENCHMARK(BM_ScriptExport)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScriptWriteLimit)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExcelExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_XlsxWriteLimit)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qnlib::Application::create();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete qnlib::Application::instance();
-    return 0;
-}

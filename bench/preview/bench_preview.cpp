@@ -185,16 +185,3 @@ void BM_PreviewOpen(benchmark::State &state)
 
 BENCHMARK(BM_XmlToRecordSet)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PreviewOpen)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    qnlib::Application::create();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    delete qnlib::Application::instance();
-    return 0;
-}
