@@ -1,8 +1,8 @@
 #include "Screenshots.h"
+#include "ScreenshotsZzgs.h"
 
 #include <qnlib/HostHooks.h>
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
@@ -11,7 +11,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTreeWidget>
 
 // The links of an entry in the formula editor, on the demo formula 股票买入清算 of the first book:
 // its first entry is linked to the Shanghai and Shenzhen A-share attributes, whose flags put only
@@ -22,19 +21,6 @@ namespace {
 const QString DemoFormula = QStringLiteral("股票买入清算");
 const QString DemoEntry = QStringLiteral("股票投资成本");
 const QString DemoKind = QStringLiteral("投资账户");
-
-bool selectRowShowing(QTableView *view, const QString &text)
-{
-    const QAbstractItemModel *model = view ? view->model() : nullptr;
-    if (!model) return false;
-    for (int r = 0; r < model->rowCount(); ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->index(r, c).data().toString() == text) {
-                view->setCurrentIndex(model->index(r, c));
-                return true;
-            }
-    return false;
-}
 
 QTableView *gridOf(QWidget *parent, const char *frame)
 {
@@ -72,7 +58,7 @@ struct LinksJourney
         auto *split = d.findChild<QSplitter *>(QStringLiteral("RzSplitter1"));
         const QList<int> sizes = split ? split->sizes() : QList<int>();
         if (split) split->setSizes({500, 470});
-        if (!selectRowShowing(gridOf(&d, "lst_items"), DemoEntry))
+        if (!zzgsshots::selectRowShowing(gridOf(&d, "lst_items"), DemoEntry))
             errors << QStringLiteral("没有分录 ") + DemoEntry;
         auto *pages = d.findChild<QTabWidget *>(QStringLiteral("RzPageControl"));
         for (int i = 0; pages && i < pages->count(); ++i)
@@ -109,19 +95,12 @@ struct LinksJourney
 };
 
 ScreenshotRegistration zzgsLinksStep("zzgs_links", 13, [](ScreenshotContext &ctx, QString &error) {
-    QWidget *w = ctx.openTool(QStringLiteral("ZZGS"));
-    if (!w) {
-        error = QStringLiteral("插件没有给出工具窗口 ZZGS");
-        return false;
-    }
-    if (auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-        tree && tree->topLevelItemCount() > 0)
-        tree->setCurrentItem(tree->topLevelItem(0));
-    ctx.settle(300);
+    QWidget *w = zzgsshots::openCatalogue(ctx, error);
+    if (!w) return false;
     QTableView *grid = gridOf(w, "ZZGSFrame");
     QWidget *frame = w->findChild<QWidget *>(QStringLiteral("ZZGSFrame"));
     QAction *edit = frame ? frame->findChild<QAction *>(QStringLiteral("acEdit")) : nullptr;
-    if (!grid || !edit || !selectRowShowing(grid, DemoFormula)) {
+    if (!grid || !edit || !zzgsshots::selectRowShowing(grid, DemoFormula)) {
         error = QStringLiteral("转账公式窗口没有公式 ") + DemoFormula;
         return false;
     }

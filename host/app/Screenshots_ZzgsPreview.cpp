@@ -1,8 +1,8 @@
 #include "Screenshots.h"
+#include "ScreenshotsZzgs.h"
 
 #include <qnlib/HostHooks.h>
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -10,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTableView>
-#include <QTreeWidget>
 
 // The query dialog, and the formula editor's data browsing on the demo formula 股票买入清算 of the first
 // book, previewed for that book on the demo trade day: the main SQL's rows and the flow rows of the selected
@@ -19,19 +18,6 @@ namespace implhost {
 namespace {
 const QString DemoFormula = QStringLiteral("股票买入清算");
 const QDate DemoDay(2024, 3, 15);
-
-bool selectRowShowing(QTableView *view, const QString &text)
-{
-    const QAbstractItemModel *model = view->model();
-    if (!model) return false;
-    for (int r = 0; r < model->rowCount(); ++r)
-        for (int c = 0; c < model->columnCount(); ++c)
-            if (model->index(r, c).data().toString() == text) {
-                view->setCurrentIndex(model->index(r, c));
-                return true;
-            }
-    return false;
-}
 
 // The query dialog: the first book, the demo day, its picture, OK.
 int answerQueryDialog(ScreenshotContext &ctx, QDialog &dialog, QString &why, bool &saved)
@@ -49,19 +35,12 @@ int answerQueryDialog(ScreenshotContext &ctx, QDialog &dialog, QString &why, boo
 }
 
 ScreenshotRegistration zzgsPreviewStep("zzgs_preview", 13, [](ScreenshotContext &ctx, QString &error) {
-    QWidget *w = ctx.openTool(QStringLiteral("ZZGS"));
-    if (!w) {
-        error = QStringLiteral("插件没有给出工具窗口 ZZGS");
-        return false;
-    }
-    if (auto *tree = w->findChild<QTreeWidget *>(QStringLiteral("TreeView1"));
-        tree && tree->topLevelItemCount() > 0)
-        tree->setCurrentItem(tree->topLevelItem(0));
-    ctx.settle(300);
+    QWidget *w = zzgsshots::openCatalogue(ctx, error);
+    if (!w) return false;
     QWidget *frame = w->findChild<QWidget *>(QStringLiteral("ZZGSFrame"));
     auto *grid = frame ? frame->findChild<QTableView *>(QStringLiteral("DBGridEh1")) : nullptr;
     QAction *edit = frame ? frame->findChild<QAction *>(QStringLiteral("acEdit")) : nullptr;
-    if (!grid || !edit || !selectRowShowing(grid, DemoFormula)) {
+    if (!grid || !edit || !zzgsshots::selectRowShowing(grid, DemoFormula)) {
         error = QStringLiteral("转账公式窗口没有演示公式 %1").arg(DemoFormula);
         return false;
     }
