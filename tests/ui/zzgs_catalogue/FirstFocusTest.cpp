@@ -1,29 +1,16 @@
 // Every dialog opens with the focus in its first field, as its tab order says.
 #include "CatalogueFixture.h"
+#include "support/FirstFocus.h"
 
 #include "zzgs/Tool_ZZGS_New.h"
 #include "zzgs/Tool_ZZGS_PzCondition.h"
 
-#include <QApplication>
-#include <QTest>
 #include <functional>
 #include <memory>
 
 using namespace zzgsui;
 
-namespace {
-// The widget holding the focus once the dialog is shown and active.
-QString firstFocus(QDialog &dialog)
-{
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    if (!QTest::qWaitForWindowActive(&dialog)) return QStringLiteral("(not active)");
-    QWidget *w = QApplication::focusWidget();
-    const QString name = w ? w->objectName() : QStringLiteral("(none)");
-    dialog.hide();
-    return name;
-}
-} // namespace
+using testsupport::firstFocus;
 
 using FirstFocus = ScriptedHostTest;
 

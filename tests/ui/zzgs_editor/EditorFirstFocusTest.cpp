@@ -1,25 +1,15 @@
 // The formula editor and the entry editor open with the focus in their first field.
 #include "EditorFixture.h"
+#include "support/FirstFocus.h"
 
 #include "zzgs/Tool_ZZGS_Item.h"
 #include "zzgs/Tool_ZZGS_Items.h"
 
-#include <QApplication>
-#include <QTest>
-
 using namespace zzgseditor;
 
+using testsupport::firstFocus;
+
 namespace {
-QString firstFocus(QDialog &dialog)
-{
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    if (!QTest::qWaitForWindowActive(&dialog)) return QStringLiteral("(not active)");
-    QWidget *w = QApplication::focusWidget();
-    const QString name = w ? w->objectName() : QStringLiteral("(none)");
-    dialog.hide();
-    return name;
-}
 using EditorFirstFocus = EditorTest;
 } // namespace
 
