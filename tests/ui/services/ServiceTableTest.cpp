@@ -200,6 +200,19 @@ public:
                       {{1, QStringLiteral("一")}, {2, QStringLiteral("二")}});
     }
     static TKMSXEditForm &kmsxForm(QDialog &d) { return static_cast<TKMSXEditForm &>(d); }
+    // The entries of one of the attribute dialog's lists when the service that fills it refuses:
+    // the dialog is opened for a new attribute, which is not added, and cancelled.
+    int listCountWhenRefused(const QString &service, const QString &error,
+                             qnlib::TqnComboBoxValue *TKMSXEditForm::*list)
+    {
+        host.reply(service, -1, {}, error);
+        kmsxtest::queueEditorCreate(host);
+        int count = -1;
+        modal.cancel([&](QDialog &d) { count = (kmsxForm(d).*list)->count(); });
+        QVariant node;
+        EXPECT_FALSE(AddKMSX(node, 9999));
+        return count;
+    }
 
     // The editor with one auxiliary-accounting kind, VC_DEPARTMENT, and entry 1 selected.
     std::unique_ptr<TZZGSItemsForm> editorWithDepartments()
@@ -761,43 +774,24 @@ const Row Rows[] = {
     // ---- the account-attribute dialog -----------------------------------------------------------
     {"Attribute_SecurityKinds", "DicClass_List", Overload::Ansi, "获取证券类别", 48, false,
      [](ServiceRefusal &t, const QString &error) {
-         t.host.reply(QStringLiteral("DicClass_List"), -1, {}, error);
-         kmsxtest::queueEditorCreate(t.host);
-         int kinds = -1;
-         t.modal.cancel([&](QDialog &d) { kinds = ServiceRefusal::kmsxForm(d).cbZQLB->count(); });
-         QVariant node;
-         EXPECT_FALSE(AddKMSX(node, 9999));
-         EXPECT_EQ(kinds, 0) << "the list is filled only from rows";
+         EXPECT_EQ(t.listCountWhenRefused(QStringLiteral("DicClass_List"), error, &TKMSXEditForm::cbZQLB), 0)
+             << "the list is filled only from rows";
      }},
     {"Attribute_DetailMethods", "TMXFS_GetData", Overload::Ansi, "获取明细方式", 48, false,
      [](ServiceRefusal &t, const QString &error) {
-         t.host.reply(QStringLiteral("TMXFS_GetData"), -1, {}, error);
-         kmsxtest::queueEditorCreate(t.host);
-         int methods = -1;
-         t.modal.cancel([&](QDialog &d) { methods = ServiceRefusal::kmsxForm(d).cbMXFS->count(); });
-         QVariant node;
-         EXPECT_FALSE(AddKMSX(node, 9999));
-         EXPECT_EQ(methods, 1) << "only the leading empty entry";
+         EXPECT_EQ(t.listCountWhenRefused(QStringLiteral("TMXFS_GetData"), error, &TKMSXEditForm::cbMXFS), 1)
+             << "only the leading empty entry";
      }},
     {"Attribute_TradeDays", "TDICTIONARY_GetName", Overload::Ansi, "获取交易日类型", 48, false,
      [](ServiceRefusal &t, const QString &error) {
-         t.host.reply(QStringLiteral("TDICTIONARY_GetName"), -1, {}, error);
-         kmsxtest::queueEditorCreate(t.host);
-         int types = -1;
-         t.modal.cancel([&](QDialog &d) { types = ServiceRefusal::kmsxForm(d).cbJYRLX->count(); });
-         QVariant node;
-         EXPECT_FALSE(AddKMSX(node, 9999));
+         const int types =
+             t.listCountWhenRefused(QStringLiteral("TDICTIONARY_GetName"), error, &TKMSXEditForm::cbJYRLX);
          EXPECT_EQ(types, 1) << "only the leading empty entry";
      }},
     {"Attribute_TemplateType", "Check_Ztmb", Overload::Ansi, "获取账套模板类型", 48, false,
      [](ServiceRefusal &t, const QString &error) {
-         t.host.reply(QStringLiteral("Check_Ztmb"), -1, {}, error);
-         kmsxtest::queueEditorCreate(t.host);
-         int investmentTypes = -1;
-         t.modal.cancel([&](QDialog &d) { investmentTypes = ServiceRefusal::kmsxForm(d).cbTZLX->count(); });
-         QVariant node;
-         EXPECT_FALSE(AddKMSX(node, 9999));
-         EXPECT_EQ(investmentTypes, 5) << "the ordinary investment types";
+         EXPECT_EQ(t.listCountWhenRefused(QStringLiteral("Check_Ztmb"), error, &TKMSXEditForm::cbTZLX), 5)
+             << "the ordinary investment types";
      }},
     {"Attribute_CodeLevels", "TLEVELDEFS_GetLength", Overload::Ansi, "获取科目代码长度设置", 48, false,
      [](ServiceRefusal &t, const QString &error) {
