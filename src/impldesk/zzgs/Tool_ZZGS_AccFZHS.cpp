@@ -2,9 +2,9 @@
 #include "ui_Tool_ZZGS_AccFZHS.h"
 
 #include "Tool_ZZGS_Items_p.h"
+#include "Tool_ZZGS_PickerButtons.h"
 #include "framework/Base_DlgForm.h"
 #include "widgets/DBGridEh.h"
-#include "widgets/NoDefaultButton.h"
 
 #include "data/DataSet.h"
 #include "data/DataSource.h"
@@ -16,7 +16,6 @@
 #include <qnlib/Qnwinutils.h>
 
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QShowEvent>
 
 using namespace zzgsitems;
@@ -93,17 +92,7 @@ TZZGSAccFZHSForm::TZZGSAccFZHSForm(QWidget *parent) : QDialog(parent), ui(new Ui
     // Only the check box and the condition list change a row: typed characters are dropped.
     connect(DBGridEh1, &DBGridEh::gridKeyPress, this, [](const QString &, bool &discard) { discard = true; });
 
-    QPushButton *ok = RzDialogButtons1->button(QDialogButtonBox::Ok);
-    QPushButton *cancel = RzDialogButtons1->button(QDialogButtonBox::Cancel);
-    ok->setText(QStringLiteral("确定"));
-    cancel->setText(QStringLiteral("取消"));
-    for (QPushButton *b : {ok, cancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    keepWithoutDefaultButton(RzDialogButtons1);
-    connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    zzgsitems::setUpPickerButtons(RzDialogButtons1, this);
     resize(497, 439);
 }
 

@@ -2,8 +2,8 @@
 #include "ui_Tool_ZZGS_AccProp.h"
 
 #include "Tool_ZZGS_Items_p.h"
+#include "Tool_ZZGS_PickerButtons.h"
 #include "framework/WindowFont.h"
-#include "widgets/NoDefaultButton.h"
 #include "widgets/ReportListView.h"
 
 #include "data/Recordset.h"
@@ -92,21 +92,14 @@ TZZGSAccPropForm::TZZGSAccPropForm(QWidget *parent) : QDialog(parent), ui(new Ui
     connect(AccQnView, &ReportListView::mouseUp, this, &TZZGSAccPropForm::AccQnViewMouseUp);
 
     // "确定" and "取消"; OK is not the default button (Enter belongs to the search field).
-    QPushButton *ok = RzDialogButtons1->button(QDialogButtonBox::Ok);
-    QPushButton *cancel = RzDialogButtons1->button(QDialogButtonBox::Cancel);
-    ok->setText(QStringLiteral("确定"));
-    cancel->setText(QStringLiteral("取消"));
-    for (QPushButton *b : {ok, cancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
+    zzgsitems::setUpPickerButtons(RzDialogButtons1, this);
+    for (QPushButton *b : {RzDialogButtons1->button(QDialogButtonBox::Ok),
+                           RzDialogButtons1->button(QDialogButtonBox::Cancel)}) {
         b->setToolTip(b->text());
         b->setStyleSheet(QStringLiteral( // button colour 15791348, frame colour 7617536, hot tracking
             "QPushButton { background: #F4F4F0; border: 1px solid #003C74; padding: 3px 14px; }"
             "QPushButton:hover { background: #FFFFFF; }"));
     }
-    keepWithoutDefaultButton(RzDialogButtons1);
-    connect(RzDialogButtons1, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(RzDialogButtons1, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // The search field and its type sit on the button bar at its left edge.
     edtCodePos = new QLineEdit(RzDialogButtons1);
