@@ -200,6 +200,30 @@ public:
                       {{1, QStringLiteral("一")}, {2, QStringLiteral("二")}});
     }
     static TKMSXEditForm &kmsxForm(QDialog &d) { return static_cast<TKMSXEditForm &>(d); }
+    // The editor of formula 3 of book 7, its note changed and saved: the save is refused with this
+    // error, and the delete of the stored row written back as read is allowed, or refused with the
+    // same error. The window stays open with the user's texts.
+    void refusedSaveKeepsTheTexts(const QString &error, bool deleteRefused)
+    {
+        host.reply(QStringLiteral("Account_QN_ZZGS"), 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
+        host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, zzgseditor::linksXml({}));
+        host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0, zzgseditor::itemsXml(entries()));
+        host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
+            .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
+        host.replyEx(-1, {}, error);
+        if (deleteRefused)
+            host.replyEx(-1, {}, error);
+        else
+            host.replyEx(1);
+        modal.accept([](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->setText(QStringLiteral("改过的"));
+        });
+        QString kept;
+        modal.cancel(
+            [&](QDialog &d) { kept = d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->text(); });
+        EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{7, 3, QStringLiteral("02")}));
+        EXPECT_EQ(kept, QStringLiteral("改过的")) << "the window stays open with the user's texts";
+    }
     // The entries of one of the attribute dialog's lists when the service that fills it refuses:
     // the dialog is opened for a new attribute, which is not added, and cancelled.
     int listCountWhenRefused(const QString &service, const QString &error,
@@ -375,43 +399,9 @@ const Row Rows[] = {
          EXPECT_EQ(entries, 7) << "the editor opens with its entries";
      }},
     {"Editor_Save", "", Overload::Ex, "插入转账公式记录", 48, false,
-     [](ServiceRefusal &t, const QString &error) {
-         t.host.reply(kZzgs, 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, zzgseditor::linksXml({}));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
-                      zzgseditor::itemsXml(ServiceRefusal::entries()));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
-             .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
-         t.host.replyEx(-1, {}, error);
-         t.host.replyEx(1); // the stored row written back as read: the delete is allowed
-         t.modal.accept([](QDialog &d) {
-             d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->setText(QStringLiteral("改过的"));
-         });
-         QString kept;
-         t.modal.cancel(
-             [&](QDialog &d) { kept = d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->text(); });
-         EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{7, 3, QStringLiteral("02")}));
-         EXPECT_EQ(kept, QStringLiteral("改过的")) << "the window stays open with the user's texts";
-     }},
+     [](ServiceRefusal &t, const QString &error) { t.refusedSaveKeepsTheTexts(error, false); }},
     {"Editor_SaveDelete", "", Overload::Ex, "删除转账公式记录", 48, false,
-     [](ServiceRefusal &t, const QString &error) {
-         t.host.reply(kZzgs, 0, zzgseditor::formulaXml({zzgseditor::FormulaRow{}}));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_Links"), 0, zzgseditor::linksXml({}));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_Items"), 0,
-                      zzgseditor::itemsXml(ServiceRefusal::entries()));
-         t.host.reply(QStringLiteral("Account_QN_ZZGS_GetPzCondition"), 0, zzgseditor::conditionXml({}, {}))
-             .sticky(QStringLiteral("Account_QN_ZZGS_GetPzCondition"));
-         t.host.replyEx(-1, {}, error);
-         t.host.replyEx(-1, {}, error); // the stored row written back as read: the delete is refused
-         t.modal.accept([](QDialog &d) {
-             d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->setText(QStringLiteral("改过的"));
-         });
-         QString kept;
-         t.modal.cancel(
-             [&](QDialog &d) { kept = d.findChild<QLineEdit *>(QStringLiteral("Edt_ZZGS_Note"))->text(); });
-         EXPECT_FALSE(ShowZZGSItemsForm(QVariantList{7, 3, QStringLiteral("02")}));
-         EXPECT_EQ(kept, QStringLiteral("改过的")) << "the window stays open with the user's texts";
-     }},
+     [](ServiceRefusal &t, const QString &error) { t.refusedSaveKeepsTheTexts(error, true); }},
     {"Entries_Load", "Account_QN_ZZGS_Items", Overload::Wide, nullptr, 0, false,
      [](ServiceRefusal &t, const QString &error) {
          auto form = t.editor();
